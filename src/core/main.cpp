@@ -1,0 +1,15 @@
+// Wirekeep: a wireframe tower-defence game.
+
+#include "core/gamecore.h"
+#include "platform/i_system.h"
+
+int main(int argc, char **argv)
+{
+    (void)argc;
+    I_FindDataDir(argv[0]);
+    InitGameCore();
+    InitGame();
+    StartGameLoop();
+    ShutDownCore();
+    return 0;
+}

@@ -1,0 +1,106 @@
+// The mixer: effects on channel 0 and one streamed music track.
+
+#include "platform/i_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <mikmod.h>
+
+
+
+static bool audioopen;
+
+//
+// SDL_mixer 1.2 starts its MOD player (libmikmod) when it opens the device,
+// but only for signed 16-bit or 8-bit output. The game asks for unsigned
+// 16-bit samples, so the MOD player is never started; yet Mix_CloseAudio
+// shuts it down regardless, and libmikmod, never started, has no output
+// driver and crashes there. We start libmikmod on its silent driver
+// ourselves so that this shutdown has something to shut down. The game
+// plays no MOD music, so nothing else changes.
+//
+static void BalanceModPlayer()
+{
+    int freq = 0, chans = 0;
+    Uint16 fmt = 0;
+    if (!Mix_QuerySpec(&freq, &fmt, &chans))
+        return;
+    if (fmt == AUDIO_S16LSB || fmt == AUDIO_S16MSB || fmt == AUDIO_U8 || fmt == AUDIO_S8)
+        return;  // the mixer started it itself
+    if (md_driver)
+        return;
+    MikMod_RegisterDriver(&drv_nos);
+    md_device = 0;
+    MikMod_Init("");
+}
+
+bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
+{
+    if (Mix_OpenAudio(rate, format, channels, buffers) != 0)
+        return false;
+    BalanceModPlayer();
+    audioopen = true;
+    return true;
+}
+
+void I_CloseAudio()
+{
+    if (!audioopen)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    audioopen = false;
+}
+
+I_Chunk *I_LoadWav(const char *path)
+{
+    SDL_RWops *rw = SDL_RWFromFile(path, "rb");
+    if (!rw)
+        return nullptr;
+    Mix_Chunk *c = Mix_LoadWAV_RW(rw, 1);
+    return reinterpret_cast<I_Chunk *>(c);
+}
+
+void I_SetPanning(int channel, int left, int right)
+{
+    Mix_SetPanning(channel, left, right);
+}
+
+void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
+{
+    if (chunk)
+        Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
+}
+
+I_Music *I_LoadMusic(const char *path)
+{
+    return reinterpret_cast<I_Music *>(Mix_LoadMUS(path));
+}
+
+void I_FreeMusic(I_Music *m)
+{
+    if (m)
+        Mix_FreeMusic(reinterpret_cast<Mix_Music *>(m));
+}
+
+void I_PlayMusic(I_Music *m, int loops)
+{
+    if (m)
+        Mix_PlayMusic(reinterpret_cast<Mix_Music *>(m), loops);
+}
+
+void I_PauseMusic()
+{
+    Mix_PauseMusic();
+}
+
+void I_ChannelVolume(int channel, int v)
+{
+    Mix_Volume(channel, v);
+}
+
+void I_MusicVolume(int v)
+{
+    Mix_VolumeMusic(v);
+}

@@ -1,0 +1,7 @@
+// The cursor marker. (Being written.)
+
+#include "player/marker.h"
+
+void RenderCursor()
+{
+}

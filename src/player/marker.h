@@ -1,0 +1,4 @@
+// The marker over the cursor cell.
+#pragma once
+
+void RenderCursor();

@@ -1,0 +1,27 @@
+// Fixed-point helpers, the sine tables and the random bytes.
+#pragma once
+#include <cstdint>
+
+// 16.16 fixed point: 65536 is one map cell. Angles: 4096 per turn.
+enum { FRACUNIT = 65536, ANGLES = 4096, HEIGHTSTEP = 10000 };
+
+extern const int32_t it_sin[1024];
+extern int32_t f_sin[4096];
+extern int32_t f_cos[4096];
+extern const uint8_t table_rnd[1024];
+extern uint16_t rnd_seed;
+
+void InitMath();
+int zabs(int v);
+int zsign(int v);
+int fastrange(int dx, int dy);
+int SuperAngle(int a);
+int calcturn(int from, int to);
+uint8_t random2();
+uint8_t random4();
+uint8_t random8();
+uint8_t random16();
+uint8_t random32();
+uint8_t random64();
+uint8_t random128();
+uint8_t random256();

@@ -1,0 +1,154 @@
+// The fixed-point matrix pipeline, the projection and the gliding camera.
+
+#include "zl/pipeline.h"
+
+#include <cstring>
+
+#include "zl/fixed.h"
+
+int32_t matrix[16];
+int32_t matrix2[16];
+int32_t mmatrix[16];
+int32_t matrixstack[16];
+int32_t camera[6];
+int32_t tcamera[6];
+int32_t dist = 95500;
+int32_t dist0 = 90000;
+int32_t vbufferx[1024];
+int32_t vbuffery[1024];
+int32_t vbufferz[1024];
+int32_t vvis[1024];
+int32_t zlvertex;
+
+//
+// Products of two 16.16 values: both factors lose their low six bits before
+// the multiply so that the product stays inside 32 bits for anything within
+// a few hundred cells of the eye. The pixel-exact picture depends on it.
+//
+static inline int32_t FixMul(int32_t a, int32_t b)
+{
+    return ((a >> 6) * (b >> 6)) >> 4;
+}
+
+void matrixmul()
+{
+    memset(mmatrix, 0, sizeof(mmatrix));
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            for (int k = 0; k < 4; k++)
+                mmatrix[i * 4 + j] += FixMul(matrix[i * 4 + k], matrix2[k * 4 + j]);
+    memcpy(matrix, mmatrix, sizeof(matrix));
+}
+
+static void SetOperand(int32_t m00, int32_t m01, int32_t m02, int32_t m03,
+                       int32_t m10, int32_t m11, int32_t m12, int32_t m13,
+                       int32_t m20, int32_t m21, int32_t m22, int32_t m23)
+{
+    const int32_t m[16] = {m00, m01, m02, m03, m10, m11, m12, m13,
+                           m20, m21, m22, m23, 0, 0, 0, 65536};
+    memcpy(matrix2, m, sizeof(matrix2));
+}
+
+void zlrotatex(int angle)
+{
+    int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
+    SetOperand(65536, 0, 0, 0,
+               0, c, -s, 0,
+               0, s, c, 0);
+    matrixmul();
+}
+
+// About y the sense of rotation is the opposite of x and z.
+void zlrotatey(int angle)
+{
+    int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
+    SetOperand(c, 0, -s, 0,
+               0, 65536, 0, 0,
+               s, 0, c, 0);
+    matrixmul();
+}
+
+void zlrotatez(int angle)
+{
+    int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
+    SetOperand(c, -s, 0, 0,
+               s, c, 0, 0,
+               0, 0, 65536, 0);
+    matrixmul();
+}
+
+void zltranslate(int tx, int ty, int tz)
+{
+    SetOperand(65536, 0, 0, tx,
+               0, 65536, 0, ty,
+               0, 0, 65536, tz);
+    matrixmul();
+}
+
+void zlpushmatrix()
+{
+    memcpy(matrixstack, matrix, sizeof(matrix));
+}
+
+void zlpopmatrix()
+{
+    memcpy(matrix, matrixstack, sizeof(matrix));
+}
+
+//
+// zlpoint: transform and project into slot zlvertex. A point at or beyond
+// the visibility limit only clears vvis; the slot keeps its old position,
+// which the renderers may still draw to.
+//
+void zlpoint(int x, int y, int z)
+{
+    const int32_t v[4] = {x, y, z, 65536};
+    int32_t out[3];
+    for (int p = 0; p < 3; p++) {
+        int32_t sum = 0;
+        for (int q = 0; q < 4; q++)
+            sum += FixMul(v[q], matrix[p * 4 + q]);
+        out[p] = sum;
+    }
+    int slot = zlvertex;
+    if (out[2] > -dist0) {
+        int32_t d = (out[2] + dist) >> 6;
+        int32_t sx = ((FixMul(out[0], dist) << 6) / d) >> 4;
+        int32_t sy = ((FixMul(out[1], dist) << 6) / d) >> 4;
+        vbufferx[slot] = 140 + sx;
+        vbuffery[slot] = 120 - sy;
+        vbufferz[slot] = out[2];
+        vvis[slot] = 1;
+    } else {
+        vvis[slot] = 0;
+    }
+}
+
+//
+// zlclearscene: the view of this frame comes from the smoothed camera as it
+// stood before this frame's step. Then the camera glides: a quarter of the
+// way in position, an eighth in angle by the shorter turn. Differences of
+// three units (position) or seven (angle) are never closed.
+//
+void zlclearscene()
+{
+    memset(matrix, 0, sizeof(matrix));
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 65536;
+    zlrotatex(tcamera[3]);
+    zlrotatey(tcamera[4]);
+    zlrotatez(tcamera[5]);
+    zltranslate(-tcamera[0], -tcamera[1], -tcamera[2]);
+
+    for (int i = 0; i < 3; i++)
+        tcamera[i] += (camera[i] - tcamera[i]) / 4;
+    for (int i = 3; i < 6; i++) {
+        camera[i] &= 4095;
+        tcamera[i] &= 4095;
+        int d = camera[i] - tcamera[i];
+        if (d > 2048)
+            d -= 4096;
+        else if (d < -2048)
+            d += 4096;
+        tcamera[i] += d / 8;
+    }
+}

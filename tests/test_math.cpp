@@ -1,0 +1,96 @@
+// Fixed-point helpers, sine tables and random bytes.
+
+#include <gtest/gtest.h>
+
+#include "zl/fixed.h"
+
+namespace {
+
+struct MathTest : ::testing::Test {
+    void SetUp() override
+    {
+        InitMath();
+        rnd_seed = 0;
+    }
+};
+
+TEST_F(MathTest, QuarterWaveRows)
+{
+    const struct { int i, v; } rows[] = {
+        {0, 0}, {1, 101}, {2, 201}, {100, 10023}, {256, 25102}, {341, 32768},
+        {512, 46376}, {682, 56755}, {768, 60575}, {1000, 65494},
+        {1019, 65534}, {1020, 65534}, {1021, 65535}, {1022, 65535}, {1023, 65535},
+    };
+    for (auto r : rows)
+        EXPECT_EQ(it_sin[r.i], r.v) << "row " << r.i;
+    for (int i = 1; i < 1024; i++)
+        EXPECT_GE(it_sin[i], it_sin[i - 1]) << "the quarter wave never falls, row " << i;
+}
+
+TEST_F(MathTest, FullWaveMirrorsAndPeaks)
+{
+    const struct { int a, sin, cos; } rows[] = {
+        {0, 0, 65535}, {1023, 65535, 0}, {1024, 65535, 0}, {2047, 0, -65535},
+        {2048, 0, -65535}, {3071, -65535, 0}, {3072, -65535, 0}, {4095, 0, 65535},
+    };
+    for (auto r : rows) {
+        EXPECT_EQ(f_sin[r.a], r.sin) << "sin " << r.a;
+        EXPECT_EQ(f_cos[r.a], r.cos) << "cos " << r.a;
+    }
+    for (int a = 0; a < 4096; a++) {
+        EXPECT_LE(f_sin[a], 65535);
+        EXPECT_GE(f_sin[a], -65535);
+        EXPECT_EQ(f_cos[a], f_sin[(a + 1024) % 4096]);
+    }
+}
+
+TEST_F(MathTest, AngleHelpers)
+{
+    const struct { int from, to, turn; } turns[] = {
+        {0, 2048, 2048}, {0, 2049, -2047}, {2048, 0, -2048}, {4095, 0, 1}, {0, 4095, -1},
+    };
+    for (auto t : turns)
+        EXPECT_EQ(calcturn(t.from, t.to), t.turn) << t.from << " -> " << t.to;
+
+    const struct { int a, r; } angles[] = {
+        {-1, 4095}, {4096, 0}, {70000, 368}, {-70000, 3728}, {0, 0}, {4095, 4095},
+        {INT32_MAX, 4095}, {INT32_MIN, 0},
+    };
+    for (auto a : angles)
+        EXPECT_EQ(SuperAngle(a.a), a.r) << a.a;
+
+    EXPECT_EQ(zsign(0), 0);
+    EXPECT_EQ(zsign(-7), -1);
+    EXPECT_EQ(zsign(9), 1);
+    EXPECT_EQ(zabs(-5), 5);
+    EXPECT_EQ(fastrange(-5, 3), 5);
+    EXPECT_EQ(fastrange(2, -9), 9);
+    EXPECT_EQ(fastrange(0, 0), 0);
+}
+
+TEST_F(MathTest, RandomBytesShareOneIndex)
+{
+    const uint8_t first[16] = {30, 193, 252, 152, 70, 237, 135, 54, 35, 249, 126, 200, 86, 176, 108, 172};
+    for (int i = 0; i < 16; i++)
+        EXPECT_EQ(table_rnd[i], first[i]);
+    int seen[256] = {};
+    for (int i = 0; i < 1024; i++)
+        seen[table_rnd[i]]++;
+    for (int v = 0; v < 256; v++)
+        EXPECT_EQ(seen[v], 4) << "byte " << v;
+
+    EXPECT_EQ(random128(), 30);
+    rnd_seed = 0;
+    EXPECT_EQ(random2(), 0);
+    EXPECT_EQ(random4(), 193 & 3);
+    EXPECT_EQ(random256(), 252);
+    EXPECT_EQ(random16(), 152 & 15);
+    // 1024 draws of any mix bring the sequence back to its start.
+    rnd_seed = 0;
+    for (int i = 0; i < 1024; i++)
+        (i % 3 == 0) ? random8() : (i % 3 == 1) ? random64() : random32();
+    EXPECT_EQ(rnd_seed, 0);
+    EXPECT_EQ(random256(), 30);
+}
+
+} // namespace
