@@ -1,0 +1,123 @@
+// Helpers shared by the tests: a fresh game state without a window, and the
+// replay tool driven from a test.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/gamecore.h"
+#include "core/input.h"
+#include "raster/draw.h"
+#include "raster/screen.h"
+#include "world/level.h"
+#include "zl/fixed.h"
+#include "zl/pipeline.h"
+
+// Tables built, frame buffer black, controller idle, level freshly reset.
+// The camera is left as it is; tests that need it set it themselves.
+inline void FreshGame()
+{
+    InitMath();
+    InitPalette();
+    InitShades();
+    InitFont();
+    memset(scrbuf, 0, sizeof(scrbuf));
+    memset(button, 0, sizeof(button));
+    memset(vbutton, 0, sizeof(vbutton));
+    buttonpressed = 0;
+    dpad = olddpad = -1;
+    dpadi = 0;
+    count = 0;
+    rnd_seed = 0;
+    ResetMap();
+}
+
+// Runs build/wirekeep-replay with the given arguments; returns its exit status.
+inline int RunReplay(const std::string &args)
+{
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                      WIREKEEP_REPLAY + " " + args + " > /dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+inline void WriteFile(const std::string &path, const std::string &text)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+// A scratch file name unique to this test process.
+inline std::string TempPath(const std::string &name)
+{
+    return "/tmp/wirekeep-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+// The numbers of one key of the replay tool's state JSON: one for a scalar,
+// all of them (flattened) for an array or a record pool. Empty if missing.
+inline std::vector<long long> JsonValues(const std::string &json, const std::string &key)
+{
+    std::vector<long long> out;
+    std::string k = "\"" + key + "\": ";
+    size_t p = json.find(k);
+    if (p == std::string::npos)
+        return out;
+    p += k.size();
+    int depth = 0;
+    while (p < json.size()) {
+        char c = json[p];
+        if (c == '[') {
+            depth++;
+            p++;
+        } else if (c == ']') {
+            depth--;
+            p++;
+            if (depth == 0)
+                break;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            char *end = nullptr;
+            out.push_back(strtoll(json.c_str() + p, &end, 10));
+            p = end - json.c_str();
+            if (depth == 0)
+                break;
+        } else {
+            if (depth == 0 && (c == ',' || c == '\n' || c == '}'))
+                break;
+            p++;
+        }
+    }
+    return out;
+}
+
+inline long long JsonNumber(const std::string &json, const std::string &key)
+{
+    std::vector<long long> v = JsonValues(json, key);
+    return v.empty() ? -999999999 : v[0];
+}
+
+// FNV-1a of a byte string, for golden digests of frames and states.
+inline uint64_t Digest(const std::string &bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
