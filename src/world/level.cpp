@@ -118,7 +118,13 @@ void RaiseLand(int8_t x, int8_t y)
         c = CELL_LOWLAND;
 }
 
+//
+// Cells off the map belong to no region and are never open; the grid would
+// otherwise be read beyond its end.
+//
 bool CellOpen(int x, int y)
 {
+    if (x < 0 || x > 63 || y < 0 || y > 63)
+        return false;
     return mapunlock[(x / 8) * 8 + y / 8] <= wave;
 }

@@ -29,5 +29,5 @@ extern uint16_t wavedelay;  // frames to the next wave; 0 while a wave runs
 
 void ResetMap();
 void RaiseLand(int8_t x, int8_t y);
-// Is cell (x, y) (0..63 each) in a region open at the current wave?
+// Is cell (x, y) in a region open at the current wave? Never for cells off the map.
 bool CellOpen(int x, int y);
