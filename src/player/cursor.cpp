@@ -1,6 +1,17 @@
-// The cursor and the camera modes. (Being written.)
+// The cursor, the camera modes and the play input of every frame.
 
 #include "player/cursor.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/input.h"
+#include "core/sound.h"
+#include "enemies/waves.h"
+#include "player/build.h"
+#include "raster/screen.h"
+#include "world/level.h"
+#include "zl/pipeline.h"
 
 int32_t cursorx, cursory;
 uint8_t cx, cy;
@@ -23,6 +34,106 @@ const int32_t cm_cam[5][6] = {
 
 const int32_t cm_speed[5] = {10000, 8000, 8000, 20000, 0};
 
+// The cursor stays strictly inside the map: 64 cells of 65536, but never 0.
+static const int32_t CURSOR_MAX = 64 * 65536 - 1;
+// One region is 8 cells.
+static const int32_t REGION = 8 * 65536;
+
+// A move is taken whole or not at all; it is never clamped to the edge.
+static bool CursorMayGo(int32_t x, int32_t y)
+{
+    if (x <= 0 || x > CURSOR_MAX || y <= 0 || y > CURSOR_MAX)
+        return false;
+    return mapunlock[(x / REGION) * 8 + y / REGION] <= wave;
+}
+
+//
+// PlayerIteraction: the first step of a play frame. The camera target comes
+// from the mode the frame started in, so a mode change shows in the camera
+// one frame later. The x and y moves are tested one after the other, which
+// lets a diagonal push slide along the border of a locked region.
+//
 void PlayerIteraction()
 {
+    const int m = cursormode;
+
+    camera[0] = cm_cam[m][0] + cursorx;
+    camera[1] = cm_cam[m][1];
+    camera[2] = cm_cam[m][2] - cursory;
+    camera[3] = cm_cam[m][3];
+    camera[4] = cm_cam[m][4];
+    camera[5] = cm_cam[m][5];
+
+    const int32_t speed = cm_speed[m];
+
+    const bool held = dpad >= 0 && dpad <= 7;
+    if (held) {
+        // In MENU a held direction neither raises nor lowers it.
+        if (m <= CM_MAP && dpadpower <= 14)
+            dpadpower++;
+    } else if (dpadpower > 0) {
+        dpadpower--;
+    }
+
+    int32_t dx = 0, dy = 0;
+    if (dpad == 1 || dpad == 2 || dpad == 3)
+        dx = speed;
+    else if (dpad == 5 || dpad == 6 || dpad == 7)
+        dx = -speed;
+    if (dpad == 0 || dpad == 1 || dpad == 7)
+        dy = -speed;
+    else if (dpad == 3 || dpad == 4 || dpad == 5)
+        dy = speed;
+
+    // The camera leans into the push, even when the move is refused below.
+    if (m <= CM_SELL) {
+        camera[4] += dx / 250;
+        camera[3] += dy / 250;
+    }
+
+    lastcursormode = cursormode;
+    if (vbutton[BTN_R] == 1) {
+        PlaySound(SND_CLICK);
+        cursormode = (cursormode + 1) % 5;
+    }
+    if (vbutton[BTN_L] == 1) {
+        PlaySound(SND_CLICK);
+        cursormode = cursormode == 0 ? 4 : cursormode - 1;
+    }
+
+    //
+    // A mode change flashes the screen white; the scene is drawn over it.
+    // The frame count stops at its top instead of wrapping negative, which
+    // would take two years of one mode at thirty frames a second.
+    //
+    if (cursormode != lastcursormode) {
+        memset(scrbuf, 15, sizeof(scrbuf));
+        cursormodecount = 0;
+    } else if (cursormodecount < INT32_MAX) {
+        cursormodecount++;
+    }
+
+    if (CursorMayGo(cursorx + dx, cursory))
+        cursorx += dx;
+    if (CursorMayGo(cursorx, cursory + dy))
+        cursory += dy;
+
+    cx = (uint8_t)(cursorx >> 16);
+    cy = (uint8_t)(cursory >> 16);
+
+    const uint8_t t = map[cx * 64 + cy];
+    if (cursormode == CM_BUY)
+        cursorvisual = t <= 8 ? 2 : t == CELL_MOUNT ? 3 : 1;
+    else if (cursormode == CM_SELL)
+        cursorvisual = t >= CELL_MOUNT && t <= CELL_PLANT ? 4 : 1;
+    else
+        cursorvisual = 0;
+
+    PlayerAction();
+
+    // After the comparison above: MENU by START comes without click or flash.
+    if (vbutton[BTN_START] == 1)
+        cursormode = CM_MENU;
+
+    ProcAi();
 }

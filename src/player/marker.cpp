@@ -1,7 +1,102 @@
-// The cursor marker. (Being written.)
+// The marker over the cursor cell: what the player can do there.
 
 #include "player/marker.h"
 
+#include <cstdint>
+
+#include "core/gamecore.h"
+#include "player/cursor.h"
+#include "raster/draw.h"
+#include "world/level.h"
+#include "zl/pipeline.h"
+
+// The cursor's cell and its corner heights, for the frame being drawn.
+static int32_t markx, marky;
+static int32_t m00, m10, m11, m01;
+
+//
+// The cell's four corners, each e further out diagonally and L above its own
+// corner's height, into slots first .. first + 3. Map row y is world -y.
+//
+static void MarkerSquare(int first, int32_t e, int32_t lift)
+{
+    zlvertex = first + 0;
+    zlpoint(markx - e, m00 + lift, -marky + e);
+    zlvertex = first + 1;
+    zlpoint(markx + 65536 + e, m10 + lift, -marky + e);
+    zlvertex = first + 2;
+    zlpoint(markx + 65536 + e, m11 + lift, -marky - 65536 - e);
+    zlvertex = first + 3;
+    zlpoint(markx - e, m01 + lift, -marky - 65536 - e);
+}
+
+static void Line(int a, int b, uint8_t c)
+{
+    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
+              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
+}
+
+//
+// RenderCursor: 1 a red double cross (nothing to do here), 2 a yellow square
+// swelling out of the cell with white diagonals (build a mount), 3 the same
+// square over a wider white one (buy), 4 one yellow edge running round the
+// cell (sell). The pulses come from the frame counter, multiplied unsigned
+// so they wrap as the counter does. No slot's visibility is looked at: the
+// camera modes that show a marker keep the cursor cell in front of the eye.
+//
 void RenderCursor()
 {
+    if (cursorvisual < 1 || cursorvisual > 4)
+        return;
+
+    const int x = cursorx / 65536, y = cursory / 65536;
+    markx = x * 65536;
+    marky = y * 65536;
+    m00 = mapz[x * 65 + y] * 10000;
+    m10 = mapz[(x + 1) * 65 + y] * 10000;
+    m11 = mapz[(x + 1) * 65 + (y + 1)] * 10000;
+    m01 = mapz[x * 65 + (y + 1)] * 10000;
+
+    switch (cursorvisual) {
+    case 1:
+        MarkerSquare(0, 0, 25000);
+        MarkerSquare(4, 0, 5000);
+        Line(1, 3, 4);
+        Line(0, 2, 4);
+        Line(5, 7, 4);
+        Line(4, 6, 4);
+        break;
+    case 2: {
+        const int32_t m = (int32_t)((count * 899u) % 10000u);
+        MarkerSquare(0, m, 25000);
+        Line(0, 1, 14);
+        Line(1, 2, 14);
+        Line(2, 3, 14);
+        Line(3, 0, 14);
+        Line(0, 2, 15);
+        Line(1, 3, 15);
+        break;
+    }
+    case 3: {
+        const int32_t m1 = (int32_t)((count * 899u) % 10000u);
+        MarkerSquare(0, m1, 25000);
+        const int32_t m2 = (int32_t)((count * 999u) % 10000u) + 10000;
+        MarkerSquare(4, m2, 5000);
+        Line(0, 1, 14);
+        Line(1, 2, 14);
+        Line(2, 3, 14);
+        Line(3, 0, 14);
+        Line(4, 5, 15);
+        Line(5, 6, 15);
+        Line(6, 7, 15);
+        Line(7, 4, 15);
+        break;
+    }
+    case 4: {
+        MarkerSquare(0, 0, 25000);
+        const int k = (int)((count / 3) % 4);
+        Line(k, (k + 1) % 4, 14);
+        break;
+    }
+    }
 }

@@ -1,11 +1,322 @@
-// The terrain renderer. (Being written.)
+// The terrain around the cursor, drawn cell by cell as wireframe.
 
 #include "zl/terrain.h"
 
-void RenderMap()
+#include <cstdint>
+
+#include "core/gamecore.h"
+#include "player/cursor.h"
+#include "raster/draw.h"
+#include "world/level.h"
+#include "zl/pipeline.h"
+
+// The cell being drawn: its map position in 16.16 and its corner heights.
+static int32_t cellx, celly;
+static int32_t h00, h10, h11, h01;
+
+// Point Pi of the cell goes into slot i; (dx, dy) from the cell's corner
+// along the map axes, h in height units. Map row y is world depth -y.
+static void CellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
 {
+    zlvertex = slot;
+    zlpoint(cellx + dx, h, -(celly + dy));
 }
 
+// The four corners, following the terrain, k height units above it.
+static void Corners(int32_t k)
+{
+    CellPoint(0, 0, 0, h00 + k);
+    CellPoint(1, 65536, 0, h10 + k);
+    CellPoint(2, 65536, 65536, h11 + k);
+    CellPoint(3, 0, 65536, h01 + k);
+}
+
+// The four corners at one fixed height, from slot `first` on.
+static void FlatCorners(int first, int32_t h)
+{
+    CellPoint(first + 0, 0, 0, h);
+    CellPoint(first + 1, 65536, 0, h);
+    CellPoint(first + 2, 65536, 65536, h);
+    CellPoint(first + 3, 0, 65536, h);
+}
+
+// A square inset by i on every side, at height h, from slot `first` on.
+static void Inset(int first, int32_t i, int32_t h)
+{
+    CellPoint(first + 0, i, i, h);
+    CellPoint(first + 1, 65536 - i, i, h);
+    CellPoint(first + 2, 65536 - i, 65536 - i, h);
+    CellPoint(first + 3, i, 65536 - i, h);
+}
+
+//
+// The liquids: two lines 10000 below the corners, one across each axis, at
+// offset g into the cell. The third point sits on the dy = 0 edge but takes
+// the height of the far corner; the liquid has always been drawn so.
+//
+static void Sweep(int32_t g)
+{
+    CellPoint(0, 0, g, h00 - 10000);
+    CellPoint(1, 65536, g, h10 - 10000);
+    CellPoint(2, g, 0, h11 - 10000);
+    CellPoint(3, g, 65536, h01 - 10000);
+}
+
+// Slot positions reach the line routine as 16-bit values, wrapping.
+static void Line(int a, int b, uint8_t c)
+{
+    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
+              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
+}
+
+static void Ring(int first, uint8_t c)
+{
+    Line(first + 0, first + 1, c);
+    Line(first + 2, first + 1, c);
+    Line(first + 2, first + 3, c);
+    Line(first + 0, first + 3, c);
+}
+
+static void Posts(uint8_t c)
+{
+    Line(0, 4, c);
+    Line(1, 5, c);
+    Line(2, 6, c);
+    Line(3, 7, c);
+}
+
+//
+// Only the edges on even grid lines: a 2 x 2 block of such cells with even
+// lower corner shows just its outline, so a wide road reads as one strip.
+//
+static void ParityPair(int first, int x, int y, uint8_t c)
+{
+    if ((y & 1) == 0)
+        Line(first + 0, first + 1, c);
+    else
+        Line(first + 2, first + 3, c);
+    if ((x & 1) == 0)
+        Line(first + 3, first + 0, c);
+    else
+        Line(first + 1, first + 2, c);
+}
+
+//
+// The liquids' offsets g run with the frame counter and wrap every 65536
+// units. The products are taken unsigned: only their low 16 bits count.
+//
+static int32_t WaterOffset()
+{
+    return (int32_t)((count * 2555u) & 0xFFFF);
+}
+
+static int32_t HighlandPoolOffset()
+{
+    return (int32_t)((count * 1555u) & 0xFFFF);
+}
+
+// -3555 * count - 1: runs backwards, from 65535 at count 0.
+static int32_t LowlandPoolOffset()
+{
+    return (int32_t)((0u - 3555u * count - 1u) & 0xFFFF);
+}
+
+// Projects the points of a render code into slots 0 up; false if the code
+// draws nothing.
+static bool ProjectCell(int code)
+{
+    switch (code) {
+    case CELL_GROUND:
+    case CELL_SHORE:
+    case CELL_HIGHLAND:
+    case CELL_LOWLAND:
+    case CELL_OPENING:
+        Corners(-5000);
+        return true;
+    case CELL_ROAD:
+    case CELL_OPENING_ROAD:
+        Corners(-9000);
+        return true;
+    case CELL_WATER:
+        Sweep(WaterOffset());
+        return true;
+    case CELL_HIGHLAND_POOL:
+        Sweep(HighlandPoolOffset());
+        return true;
+    case CELL_LOWLAND_POOL:
+        Sweep(LowlandPoolOffset());
+        return true;
+    case CELL_BASE:
+        FlatCorners(0, 9000);
+        FlatCorners(4, -29000);
+        return true;
+    case CELL_MOUNT:
+        Inset(0, 5000, 5000);
+        return true;
+    case CELL_MINIGUN:
+        Inset(0, 5000, 10000);
+        CellPoint(4, 10000, 15000, 30000);
+        CellPoint(5, 55536, 15000, 30000);
+        CellPoint(6, 55536, 50536, 30000);
+        CellPoint(7, 10000, 50536, 30000);
+        return true;
+    case CELL_ANTIAIR:
+        Inset(0, 5000, 10000);
+        Inset(4, 20000, 45000);
+        return true;
+    case CELL_ARTILER:
+        Inset(0, 20000, 10000);
+        Inset(4, 5000, 30000);
+        return true;
+    case CELL_SLOWRAY:
+        Inset(0, 5000, 10000);
+        CellPoint(4, 32768, 32768, 30000);
+        return true;
+    case CELL_SNIPER:
+        Inset(0, 5000, 10000);
+        Inset(4, 25000, 90000);
+        return true;
+    case CELL_PLANT:
+        Inset(0, 5000, 10000);
+        Inset(4, 15000, 50000);
+        return true;
+    case CELL_OUTSIDE:
+        FlatCorners(0, -15000);
+        return true;
+    default:
+        // 7, 8, 18 to 96, a locked region (100) and anything above.
+        return false;
+    }
+}
+
+static void DrawCell(int code, int x, int y)
+{
+    switch (code) {
+    case CELL_GROUND:
+        Ring(0, 2);
+        Line(0, 2, 2);
+        break;
+    case CELL_SHORE:
+        Ring(0, 6);
+        Line(1, 3, 6);
+        break;
+    case CELL_HIGHLAND:
+        Ring(0, 11);
+        Line(0, 2, 11);
+        break;
+    case CELL_LOWLAND:
+        Ring(0, 14);
+        Line(0, 2, 14);
+        break;
+    case CELL_WATER:
+    case CELL_HIGHLAND_POOL:
+    case CELL_LOWLAND_POOL: {
+        const uint8_t c = code == CELL_WATER ? 1 : code == CELL_HIGHLAND_POOL ? 9 : 4;
+        Line(0, 1, c);
+        Line(2, 3, c);
+        break;
+    }
+    case CELL_BASE:
+        ParityPair(0, x, y, 12);
+        ParityPair(4, x, y, 12);
+        Line(4, 6, 12);
+        Line(7, 5, 12);
+        break;
+    case CELL_ROAD:
+        ParityPair(0, x, y, 8);
+        break;
+    case CELL_MOUNT:
+        Ring(0, 7);
+        break;
+    case CELL_MINIGUN:
+        Ring(0, 8);
+        Posts(7);
+        Ring(4, 15);
+        break;
+    case CELL_ANTIAIR:
+        Ring(0, 7);
+        Posts(8);
+        Ring(4, 12);
+        break;
+    case CELL_ARTILER:
+        Ring(0, 8);
+        Posts(7);
+        Ring(4, 15);
+        break;
+    case CELL_SLOWRAY:
+        Ring(0, 5);
+        Line(0, 4, 9);
+        Line(1, 4, 9);
+        Line(2, 4, 9);
+        Line(3, 4, 9);
+        break;
+    case CELL_SNIPER:
+        Ring(0, 7);
+        Posts(15);
+        Ring(4, 10);
+        break;
+    case CELL_PLANT:
+        Ring(0, 5);
+        Posts(5);
+        Ring(4, 13);
+        break;
+    case CELL_OPENING_ROAD:
+        ParityPair(0, x, y, 3);
+        break;
+    case CELL_OPENING:
+        Ring(0, 3);
+        break;
+    case CELL_OUTSIDE:
+        Line(3, 1, 8);
+        Line(0, 2, 8);
+        break;
+    }
+}
+
+//
+// RenderCell: one cell. All of a cell's points are projected before any
+// line is drawn, and only P2 decides whether the cell is drawn at all; the
+// other lines use whatever their slots hold, stale or not.
+//
 void RenderCell(int8_t x, int8_t y)
 {
+    int code = CELL_OUTSIDE;
+    if (x >= 0 && x <= 63 && y >= 0 && y <= 63) {
+        code = map[x * 64 + y];
+        const int u = mapunlock[(x / 8) * 8 + y / 8];
+        if (u > wave + 1)
+            code = CELL_LOCKED;
+        else if (u > wave)
+            code = code == CELL_ROAD ? CELL_OPENING_ROAD : CELL_OPENING;
+
+        h00 = mapz[x * 65 + y] * 10000;
+        h10 = mapz[(x + 1) * 65 + y] * 10000;
+        h11 = mapz[(x + 1) * 65 + (y + 1)] * 10000;
+        h01 = mapz[x * 65 + (y + 1)] * 10000;
+    }
+    cellx = x * 65536;
+    celly = y * 65536;
+
+    if (!ProjectCell(code))
+        return;
+    if (vvis[2] == 0 || vbufferz[2] < 1)
+        return;
+    DrawCell(code, x, y);
+}
+
+//
+// RenderMap: the 12 rows from cy - 6 to cy + 5; each row from its two outer
+// cells inwards, left and right in turn, the cursor's column last, so that
+// with the camera on the near side far cells are painted first.
+//
+void RenderMap()
+{
+    const int mx = cursorx / 65536, my = cursory / 65536;
+    for (int r = -6; r <= 5; r++) {
+        for (int j = 7; j >= 1; j--) {
+            RenderCell((int8_t)(mx - j), (int8_t)(my + r));
+            RenderCell((int8_t)(mx + j), (int8_t)(my + r));
+        }
+        RenderCell((int8_t)mx, (int8_t)(my + r));
+    }
 }
