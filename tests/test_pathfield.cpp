@@ -166,6 +166,38 @@ TEST_F(PathTest, SpawnIsTheLastReachedOfTheLastPass)
     EXPECT_EQ(spawny, 131072 * 12 + 65536);
 }
 
+TEST_F(PathTest, NeighboursAreTriedLeftRightUpDown)
+{
+    // Road on some sides of a lone base: the spawn is the neighbour tried
+    // last, in the order (sx - 1), (sx + 1), (sy - 1), (sy + 1).
+    const struct { bool left, right, up, down; int sx, sy; } cases[] = {
+        {true, true, true, true, 10, 11}, {true, true, true, false, 10, 9},
+        {true, true, false, false, 11, 10}, {true, false, true, false, 10, 9},
+        {false, true, false, false, 11, 10}, {true, false, false, false, 9, 10},
+    };
+    for (auto c : cases) {
+        EmptyMap();
+        Square(10, 10, CELL_BASE);
+        if (c.left)
+            Square(9, 10, CELL_ROAD);
+        if (c.right)
+            Square(11, 10, CELL_ROAD);
+        if (c.up)
+            Square(10, 9, CELL_ROAD);
+        if (c.down)
+            Square(10, 11, CELL_ROAD);
+        BuildPathField();
+        EXPECT_EQ(SpawnSquareX(), c.sx);
+        EXPECT_EQ(SpawnSquareY(), c.sy);
+        if (c.left && c.right && c.up && c.down) {
+            EXPECT_EQ(Dir(9, 10), 1);
+            EXPECT_EQ(Dir(11, 10), 3);
+            EXPECT_EQ(Dir(10, 9), 2);
+            EXPECT_EQ(Dir(10, 11), 0);
+        }
+    }
+}
+
 TEST_F(PathTest, EdgeSquaresAreReachedButNotExpanded)
 {
     EmptyMap();
