@@ -18,3 +18,11 @@ extern vline_t newvline;
 
 void SpawnLine();
 void RenderLines();
+
+// Fills fields life .. vz2 of the template; the spares stay as they are.
+void SetNewLine(int32_t life, int32_t color,
+                int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                int32_t vx1, int32_t vy1, int32_t vz1, int32_t vx2, int32_t vy2, int32_t vz2);
+// The four-line burst around (x, y) at height h: the entry marker and the
+// debris of a killed mob.
+void SpawnBurst(int32_t x, int32_t h, int32_t y, int32_t color);
