@@ -1,0 +1,143 @@
+// Effects and music through the real mixer on SDL's dummy audio driver.
+
+#include <gtest/gtest.h>
+
+#include <SDL_mixer.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/hooks.h"
+#include "core/sound.h"
+#include "platform/i_sound.h"
+#include "platform/i_system.h"
+#include "testutil.h"
+
+namespace {
+
+std::vector<std::string> heard;
+
+void Record(const char *what, int value)
+{
+    heard.push_back(std::string(what) + " " + std::to_string(value));
+}
+
+struct SoundTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_GE(I_Init(), 0);
+        ASSERT_TRUE(I_OpenAudio(22050, 0x0010, 1, 1024));
+    }
+    static void TearDownTestSuite() { I_CloseAudio(); }
+
+    char olddir[4096];
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(getcwd(olddir, sizeof(olddir)));
+        ASSERT_EQ(chdir(WIREKEEP_DATA_DIR), 0) << "the build makes the sound files";
+        soundon = musicon = 1;
+        heard.clear();
+        hooks.event = Record;
+        LoadSound();
+        SetVolume(100);
+    }
+    void TearDown() override
+    {
+        hooks.event = nullptr;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        ASSERT_EQ(chdir(olddir), 0);
+    }
+};
+
+TEST_F(SoundTest, LoadsTheFourEffectsAndStartsTheTitleTrack)
+{
+    for (int i = 0; i < 4; i++)
+        EXPECT_NE(d_sound[i], nullptr) << i;
+    for (int i = 4; i < 8; i++)
+        EXPECT_EQ(d_sound[i], nullptr) << i;
+    EXPECT_STREQ(spath, "MainControl.ogg");
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(heard, (std::vector<std::string>{"music 0"}));
+}
+
+TEST_F(SoundTest, EffectsShareChannelZeroAndCutEachOtherOff)
+{
+    PlaySound(SND_VICTORY);
+    EXPECT_TRUE(Mix_Playing(0));
+    EXPECT_EQ(Mix_GetChunk(0), reinterpret_cast<Mix_Chunk *>(d_sound[SND_VICTORY]));
+    PlaySound(SND_CLICK);
+    EXPECT_EQ(Mix_GetChunk(0), reinterpret_cast<Mix_Chunk *>(d_sound[SND_CLICK]));
+    EXPECT_EQ(Mix_Playing(-1), 1) << "never two effects at once";
+}
+
+TEST_F(SoundTest, EffectsOffPlayNothing)
+{
+    soundon = 0;
+    heard.clear();
+    PlaySound(SND_BEEP);
+    EXPECT_FALSE(Mix_Playing(0));
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(SoundTest, PauseAndMusicOff)
+{
+    PlayMusic(MUS_GAME1);
+    EXPECT_STREQ(spath, "DataSmasher.ogg");
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    musicon = 0;
+    PlayMusic(MUS_PAUSE);  // pausing does not look at musicon
+    EXPECT_TRUE(Mix_PausedMusic());
+    I_Music *before = music;
+    PlayMusic(MUS_GAME2);
+    EXPECT_STREQ(spath, "Defense.ogg");
+    EXPECT_TRUE(Mix_PausedMusic()) << "a paused track stays paused while music is off";
+    EXPECT_EQ(music, before);
+
+    musicon = 1;
+    PlayMusic(MUS_GAME2);
+    EXPECT_FALSE(Mix_PausedMusic());
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_NE(music, before);
+    EXPECT_EQ(heard, (std::vector<std::string>{"music 0", "music 1", "music 128", "music 2"}));
+}
+
+TEST_F(SoundTest, VolumeAppliesToEffectsAndMusicAlike)
+{
+    SetVolume(77);
+    EXPECT_EQ(volume, 77);
+    EXPECT_EQ(Mix_Volume(0, -1), 77);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 77);
+    SetVolume(0);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+}
+
+TEST_F(SoundTest, MissingFilesAreNeverAnError)
+{
+    PlayMusic(MUS_GAME1);
+    I_Music *playing = music;
+    PlaySound(SND_VICTORY);
+
+    std::string empty = TempPath("nosound");
+    ASSERT_EQ(system(("mkdir -p " + empty).c_str()), 0);
+    ASSERT_EQ(chdir(empty.c_str()), 0);
+    I_Chunk *victory = d_sound[SND_VICTORY];
+    LoadSound();  // nothing here: every effect empty, the track not replaced
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(d_sound[i], nullptr);
+    EXPECT_EQ(music, playing);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "what played before goes on";
+    PlaySound(SND_CLICK);  // an empty effect leaves the old one sounding
+    EXPECT_EQ(Mix_GetChunk(0), reinterpret_cast<Mix_Chunk *>(victory));
+    PlayMusic(MUS_GAME2);
+    EXPECT_EQ(music, playing);
+    EXPECT_TRUE(Mix_PlayingMusic());
+}
+
+} // namespace

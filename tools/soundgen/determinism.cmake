@@ -1,0 +1,20 @@
+# Runs the generator into a fresh folder and requires every file to match the
+# build's copy byte for byte: the sounds must not change from run to run.
+#   cmake -DGENERATOR=... -DREFERENCE_DIR=... -DSCRATCH_DIR=... -DNAMES=a;b -P determinism.cmake
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+execute_process(COMMAND "${GENERATOR}" "${SCRATCH_DIR}" RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "wirekeep-soundgen failed: ${rc}")
+endif()
+foreach(name IN LISTS NAMES)
+  if(NOT EXISTS "${REFERENCE_DIR}/${name}")
+    message(FATAL_ERROR "${REFERENCE_DIR}/${name} is missing: build the wirekeep-sounds target")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+    "${REFERENCE_DIR}/${name}" "${SCRATCH_DIR}/${name}" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${name} differs between two runs of the generator")
+  endif()
+  message(STATUS "${name}: identical")
+endforeach()
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
