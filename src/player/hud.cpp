@@ -1,6 +1,18 @@
-// The heads-up display. (Being written.)
+// The heads-up display: the darkened bands, the mode bar, the counters and
+// the two panels that glide to the rectangles of the current cursor mode.
 
 #include "player/hud.h"
+
+#include "core/gamecore.h"
+#include "core/input.h"
+#include "core/sound.h"
+#include "player/build.h"
+#include "player/cursor.h"
+#include "player/minimap.h"
+#include "player/options.h"
+#include "raster/draw.h"
+#include "raster/screen.h"
+#include "world/level.h"
 
 const char cmc[5][5] = {"SCAN", "BUY", "SELL", " MAP", "MENU"};
 const int32_t cm_dr[5][4] = {
@@ -14,6 +26,227 @@ const uint8_t drc1[5] = {255, 15, 0, 255, 15};  // 255: no outline
 int32_t dr[4] = {160, 120, 160, 120};
 int32_t dr1[4] = {160, 120, 160, 120};
 
+static inline void Darken(int x, int y)
+{
+    uint8_t *p = &scrbuf[y * SCREENWIDTH + x];
+    *p = NextColor2[*p];
+}
+
+static inline void Put(int x, int y, uint8_t c)
+{
+    scrbuf[y * SCREENWIDTH + x] = c;
+}
+
+// The text buffer drawn so that its last glyph cell ends at x = r.
+static void DrawTextRight(int r, int y, uint8_t c)
+{
+    s_drawtext((int16_t)(r - 8 * l_textstring), (int16_t)y, c);
+}
+
+//
+// The bands are darkened, not painted: the scene stays visible under the
+// HUD. The two edge lines are a black line with the accent one row inside it.
+//
+static void RenderBands(uint8_t c)
+{
+    for (int y = 0; y <= 19; y++)
+        for (int x = 0; x <= 319; x++)
+            Darken(x, y);
+    // The tab under the funds box, its left edge slanted.
+    for (int y = 20; y <= 39; y++)
+        for (int x = y + 190; x <= 319; x++)
+            Darken(x, y);
+    for (int y = 220; y <= 239; y++)
+        for (int x = 240 - y; x <= y + 79; x++)
+            Darken(x, y);
+
+    // Top edge: along row 20, down the tab's slant, along row 40. Every
+    // column holds exactly one point, so the order of the writes at a point
+    // is all that matters.
+    auto top = [c](int x, int y) {
+        Put(x, y - 2, 0);
+        Put(x, y, 0);
+        Put(x, y + 1, c);
+    };
+    for (int x = 0; x <= 209; x++)
+        top(x, 20);
+    for (int k = 0; k <= 19; k++)
+        top(210 + k, 20 + k);
+    for (int x = 230; x <= 319; x++)
+        top(x, 40);
+
+    // Bottom edge: up the left slant, along row 220, down the right slant.
+    auto bottom = [c](int x, int y) {
+        Put(x, y, 0);
+        Put(x, y - 1, c);
+    };
+    for (int k = 0; k <= 19; k++)
+        bottom(k, 239 - k);
+    for (int x = 20; x <= 299; x++)
+        bottom(x, 220);
+    for (int k = 0; k <= 19; k++)
+        bottom(300 + k, 220 + k);
+
+    // The funds box: solid black, its left edge slanted like the tab's.
+    for (int k = 0; k <= 19; k++)
+        for (int y = 0; y <= k; y++)
+            Put(240 + k, y, 0);
+    for (int y = 0; y <= 19; y++)
+        for (int x = 260; x <= 319; x++)
+            Put(x, y, 0);
+}
+
+static void RenderCounters(uint8_t m, uint8_t c)
+{
+    for (int i = 0; i < 5; i++) {
+        TextPrintf("%s", cmc[i]);
+        if (i == m)
+            s_drawtext((int16_t)(40 * i + 10), 2, 14);
+        else
+            s_drawtext((int16_t)(40 * i + 10), 4, 8);
+    }
+    DrawRect((int16_t)(40 * m + 10), 2, (int16_t)(40 * m + 50), 18, 15);
+
+    TextPrintf("Funds");
+    DrawTextRight(310, 6, c);
+    TextPrintf("%i", funds);
+    DrawTextRight(310, 22, 14);
+
+    // The labels take the accent dimmed into the neighbouring colour rows:
+    // one row down is light magenta, ten rows down is red.
+    TextPrintf("Wave %i", wave);
+    s_drawtext(30, 222, (uint8_t)(c - 1));
+
+    // Rounded up to whole seconds of thirty frames; gone while a wave runs.
+    if (wavedelay != 0) {
+        TextPrintf("Next wave in %i", wavedelay / 30 + 1);
+        s_drawtext(16, 24, 15);
+    }
+
+    TextPrintf("%i Lives", lives);
+    DrawTextRight(290, 222, (uint8_t)(c - 10));
+}
+
+//
+// Halfway to the mode's rectangle each frame. The division truncates, so a
+// remaining difference of 1 is never closed: a coordinate that moved rests
+// one pixel short of its target, on the side it came from.
+//
+static void GlidePanels(uint8_t m)
+{
+    for (int i = 0; i < 4; i++) {
+        dr[i] += (cm_dr[m][i] - dr[i]) / 2;
+        dr1[i] += (cm_dr1[m][i] - dr1[i]) / 2;
+    }
+}
+
+static void RenderBuyPanel()
+{
+    for (int i = 0; i < 6; i++) {
+        // One name per frame after a change into BUY with L or R.
+        if (cursormodecount > i + 5) {
+            TextPrintf("%s", tower_name[i]);
+            s_drawtext((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * i), i == towermenu ? 15 : 8);
+        }
+    }
+
+    if (cost > 0) {
+        TextPrintf("%i GP", cost);
+        DrawTextRight(dr1[2] - 8, dr1[1] + 2, 14);
+        if (cursorvisual == 2)
+            TextPrintf("Turret Mount");
+        else
+            TextPrintf("%s", tower_name[towermenu]);
+        s_drawtext((int16_t)(dr1[0] + 8), (int16_t)(dr1[1] + 2), 14);
+    }
+
+    // The selection is read here, after PlayerAction has already bought
+    // with the old one: a new selection buys from the next frame, and this
+    // frame's price bar above still shows the old price.
+    if (vbutton[BTN_Y] == 1 && towermenu != 0) {
+        towermenu--;
+        PlaySound(SND_CLICK);
+    }
+    if (vbutton[BTN_X] == 1 && towermenu <= 4) {
+        towermenu++;
+        PlaySound(SND_CLICK);
+    }
+
+    if (cursorvisual == 3) {
+        DrawRect((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * towermenu),
+                 (int16_t)(dr[2] - 2), (int16_t)(dr[1] + 34 + 16 * towermenu), 14);
+        if (towermenu != 0) {
+            TextPrintf("Y");
+            s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[1] + 2), 14);
+        }
+        if (towermenu <= 4) {
+            TextPrintf("X");
+            s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[3] - 18), 14);
+        }
+    }
+}
+
+static void RenderSellPanel()
+{
+    if (cost != 0) {
+        TextPrintf("SELL FOR");
+        s_drawtext((int16_t)(dr1[0] + 8), (int16_t)(dr1[1] + 2), 14);
+        TextPrintf("%i GP", cost);
+        DrawTextRight(dr1[2] - 8, dr1[1] + 2, 14);
+    } else if ((count / 10) % 2 == 1) {
+        // Blinks: ten frames on, ten off.
+        TextPrintf("Incorrect Object");
+        s_drawtext((int16_t)(dr1[0] + 8), (int16_t)(dr1[1] + 2), 4);
+    }
+}
+
+static void RenderMapPanel()
+{
+    RenderMap4((int16_t)(dr1[0] + 4), (int16_t)(dr1[1] + 4), (int16_t)(dr1[2] - 4), (int16_t)(dr1[3] - 4));
+    // The map is centred on the cursor: the box marks roughly what the 3D
+    // view shows.
+    int mx = (dr1[0] + dr1[2]) / 2, my = (dr1[1] + dr1[3]) / 2;
+    DrawRect((int16_t)(mx - 20), (int16_t)(my - 15), (int16_t)(mx + 20), (int16_t)(my + 15), 15);
+}
+
+//
+// RenderGameGUI: the last drawing step of the play frame. In BUY and MENU it
+// also reads buttons, at the end of the frame; what they change is acted on
+// from the next frame.
+//
 void RenderGameGUI()
 {
+    uint8_t m = cursormode;
+    // Yellow, dimmed one shade step per step of dpadpower.
+    uint8_t c = (uint8_t)(16 * dpadpower + 14);
+
+    RenderBands(c);
+    RenderCounters(m, c);
+
+    GlidePanels(m);
+    DarkRect((int16_t)dr[0], (int16_t)dr[1], (int16_t)dr[2], (int16_t)dr[3]);
+    DarkRect((int16_t)dr1[0], (int16_t)dr1[1], (int16_t)dr1[2], (int16_t)dr1[3]);
+    if (drc[m] != 255)
+        DrawRect((int16_t)dr[0], (int16_t)dr[1], (int16_t)dr[2], (int16_t)dr[3], drc[m]);
+    if (drc1[m] != 255)
+        DrawRect((int16_t)dr1[0], (int16_t)dr1[1], (int16_t)dr1[2], (int16_t)dr1[3], drc1[m]);
+
+    switch (m) {
+    case CM_SCAN:
+        RenderMap4((int16_t)(dr1[0] + 2), (int16_t)(dr1[1] + 2), (int16_t)(dr1[2] - 2), (int16_t)(dr1[3] - 2));
+        break;
+    case CM_BUY:
+        RenderBuyPanel();
+        break;
+    case CM_SELL:
+        RenderSellPanel();
+        break;
+    case CM_MAP:
+        RenderMapPanel();
+        break;
+    case CM_MENU:
+        RenderMenuPanel();
+        ProcMainMenu();
+        break;
+    }
 }
