@@ -9,7 +9,7 @@ wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest --output-on-failure -j"$(nproc)")
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
     wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
 fi
 echo "All tests passed."

@@ -49,8 +49,26 @@ struct SoundTest : ::testing::Test {
         hooks.event = nullptr;
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        FreeEffects();
+        for (I_Chunk *c : dropped)
+            Mix_FreeChunk(reinterpret_cast<Mix_Chunk *>(c));
+        dropped.clear();
+        I_FreeMusic(music);
+        music = nullptr;
         ASSERT_EQ(chdir(olddir), 0);
     }
+
+    // Each test loads the effects afresh; the game itself loads them once.
+    static void FreeEffects()
+    {
+        for (I_Chunk *&c : d_sound) {
+            if (c)
+                Mix_FreeChunk(reinterpret_cast<Mix_Chunk *>(c));
+            c = nullptr;
+        }
+    }
+
+    std::vector<I_Chunk *> dropped;
 };
 
 TEST_F(SoundTest, LoadsTheFourEffectsAndStartsTheTitleTrack)
@@ -128,6 +146,7 @@ TEST_F(SoundTest, MissingFilesAreNeverAnError)
     ASSERT_EQ(system(("mkdir -p " + empty).c_str()), 0);
     ASSERT_EQ(chdir(empty.c_str()), 0);
     I_Chunk *victory = d_sound[SND_VICTORY];
+    dropped.assign(d_sound, d_sound + 4);
     LoadSound();  // nothing here: every effect empty, the track not replaced
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(d_sound[i], nullptr);
