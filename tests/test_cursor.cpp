@@ -290,4 +290,56 @@ TEST_F(CursorTest, CameraLeansIntoThePush)
     EXPECT_EQ(camera[4], -40);
 }
 
+//
+// The whole game through the replay tool: NEW GAME, two cells up, then R
+// through the five modes, 150 frames each. Every mode's target follows the
+// cursor, and the smoothed camera settles within the gaps it never closes.
+//
+TEST(CursorReplay, CameraSettlesInEveryMode)
+{
+    const int shots[5] = {249, 400, 551, 702, 853};
+    std::string args = std::string("--frames 864 --script ") + WIREKEEP_TEST_DIR +
+                       "/replays/camera-modes.txt";
+    for (int m = 0; m < 5; m++)
+        args += " --state " + std::to_string(shots[m]) + ":" + TempPath("mode" + std::to_string(m));
+    ASSERT_EQ(RunReplay(args), 0);
+
+    // Start cell (28, 44) at its corner, six steps right, twelve up.
+    const int32_t x = 28 * 65536 + 6 * 10000, y = 44 * 65536 - 12 * 10000;
+    const int32_t target[5][6] = {
+        {x, 585536, -200000 - y, -812, 0, 0},
+        {x, 385536, -220000 - y, -612, 0, 0},
+        {x, 345536, -250000 - y, -512, 0, 0},
+        {x - 30000, 485536, 10000 - y, -1024, 0, 200},
+        {x - 200000, 285536, -400000 - y, -412, 400, 0},
+    };
+    for (int m = 0; m < 5; m++) {
+        SCOPED_TRACE("mode " + std::to_string(m));
+        const std::string json = ReadFile(TempPath("mode" + std::to_string(m)));
+        unlink(TempPath("mode" + std::to_string(m)).c_str());
+        EXPECT_EQ(JsonNumber(json, "GameMode"), MODE_PLAY);
+        EXPECT_EQ(JsonNumber(json, "cursormode"), m);
+        EXPECT_EQ(JsonNumber(json, "cursorx"), x);
+        EXPECT_EQ(JsonNumber(json, "cursory"), y);
+        EXPECT_EQ(JsonNumber(json, "cx"), x >> 16);
+        EXPECT_EQ(JsonNumber(json, "cy"), y >> 16);
+        if (m > 0) {
+            EXPECT_EQ(JsonNumber(json, "cursormodecount"), 149);
+            EXPECT_EQ(JsonNumber(json, "lastcursormode"), m);
+        }
+        const std::vector<long long> cam = JsonValues(json, "camera");
+        const std::vector<long long> tcam = JsonValues(json, "tcamera");
+        ASSERT_EQ(cam.size(), 6u);
+        ASSERT_EQ(tcam.size(), 6u);
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(cam[i], target[m][i]) << "camera " << i;
+        for (int i = 0; i < 3; i++)
+            EXPECT_LE(std::llabs(cam[i] - tcam[i]), 3) << "tcamera " << i;
+        for (int i = 3; i < 6; i++) {
+            const long long d = ((cam[i] - tcam[i]) % 4096 + 4096 + 2048) % 4096 - 2048;
+            EXPECT_LE(std::llabs(d), 7) << "tcamera " << i;
+        }
+    }
+}
+
 }  // namespace
