@@ -315,3 +315,44 @@ TEST(MenuTables, TextsHaveTheirWidths)
 }
 
 }  // namespace
+
+namespace {
+
+// The tour script visits every cursor mode and every menu item and leaves
+// through Quit to OS; the end screen then ends the run on its own.
+TEST(MenuTour, RunsToTheEndScreenAndOut)
+{
+    std::string script = std::string(WIREKEEP_TEST_DIR) + "/replays/menu-tour.txt";
+    std::string ev = TempPath("tour-events.txt"), end = TempPath("tour-end.json");
+    std::string never = TempPath("tour-never.json");
+    // The key pressed on the end screen is seen in frame 538, which ends
+    // the loop: the state after it, at 539, is the last one written.
+    ASSERT_EQ(RunReplay("--frames 2000 --script " + script + " --events " + ev + " --state 539:" + end +
+                        " --state 2000:" + never),
+              0);
+    std::string state = ReadFile(end);
+    EXPECT_EQ(JsonNumber(state, "count"), 539);
+    EXPECT_EQ(JsonNumber(state, "GameLoopEnabled"), 0);
+    EXPECT_EQ(JsonNumber(state, "GameMode"), MODE_END);
+    EXPECT_TRUE(ReadFile(never).empty());
+    // Left as the tour leaves them: on Quit to OS, every setting back on.
+    EXPECT_EQ(JsonNumber(state, "menuitem"), 7);
+    EXPECT_EQ(JsonNumber(state, "gamespeed"), 2);
+    EXPECT_EQ(JsonNumber(state, "soundon"), 1);
+    EXPECT_EQ(JsonNumber(state, "musicon"), 1);
+    EXPECT_EQ(JsonNumber(state, "screenblend"), 1);
+
+    // The frames follow from the script: the mode changes; music switched
+    // off and on before the first wave (nothing restarts) and during it
+    // (its track restarts); the pause of the restart; the title track.
+    std::string eventlog = ReadFile(ev);
+    for (const char *line : {"11 mode 5\n", "279 music 128\n", "411 music 1\n", "428 music 128\n",
+                             "432 music 1\n", "444 music 128\n", "475 music 0\n", "475 mode 4\n",
+                             "496 mode 5\n", "527 mode 6\n"})
+        EXPECT_NE(eventlog.find(line), std::string::npos) << line;
+    EXPECT_EQ(eventlog.find("283 music"), std::string::npos);
+    remove(ev.c_str());
+    remove(end.c_str());
+}
+
+}  // namespace
