@@ -8,6 +8,8 @@
 
 
 
+// The mixer is only spoken to while the device is open: after the exit hook
+// has closed it, a late call does nothing.
 static bool audioopen;
 
 //
@@ -55,6 +57,8 @@ void I_CloseAudio()
 
 I_Chunk *I_LoadWav(const char *path)
 {
+    if (!audioopen)
+        return nullptr;
     SDL_RWops *rw = SDL_RWFromFile(path, "rb");
     if (!rw)
         return nullptr;
@@ -64,17 +68,23 @@ I_Chunk *I_LoadWav(const char *path)
 
 void I_SetPanning(int channel, int left, int right)
 {
+    if (!audioopen)
+        return;
     Mix_SetPanning(channel, left, right);
 }
 
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
 {
+    if (!audioopen)
+        return;
     if (chunk)
         Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
 }
 
 I_Music *I_LoadMusic(const char *path)
 {
+    if (!audioopen)
+        return nullptr;
     return reinterpret_cast<I_Music *>(Mix_LoadMUS(path));
 }
 
@@ -86,21 +96,29 @@ void I_FreeMusic(I_Music *m)
 
 void I_PlayMusic(I_Music *m, int loops)
 {
+    if (!audioopen)
+        return;
     if (m)
         Mix_PlayMusic(reinterpret_cast<Mix_Music *>(m), loops);
 }
 
 void I_PauseMusic()
 {
+    if (!audioopen)
+        return;
     Mix_PauseMusic();
 }
 
 void I_ChannelVolume(int channel, int v)
 {
+    if (!audioopen)
+        return;
     Mix_Volume(channel, v);
 }
 
 void I_MusicVolume(int v)
 {
+    if (!audioopen)
+        return;
     Mix_VolumeMusic(v);
 }
