@@ -13,19 +13,14 @@
 
 namespace {
 
-std::vector<std::string> events;
-
-void Record(const char *what, int value)
-{
-    events.push_back(std::string(what) + " " + std::to_string(value));
-}
+std::vector<std::string> &events = Heard();
 
 struct BuildTest : ::testing::Test {
     void SetUp() override
     {
         FreshGame();
         events.clear();
-        hooks.event = Record;
+        hooks.event = RecordEvent;
         towermenu = 0;
     }
     void TearDown() override { hooks.event = nullptr; }

@@ -14,12 +14,7 @@
 
 namespace {
 
-std::vector<std::string> events;
-
-void Record(const char *what, int value)
-{
-    events.push_back(std::string(what) + " " + std::to_string(value));
-}
+std::vector<std::string> &events = Heard();
 
 // A plain field for fixtures: ground everywhere, every square blocked and
 // walking toward decreasing y, no turrets, no stamps.
@@ -28,7 +23,7 @@ struct MobsTest : ::testing::Test {
     {
         FreshGame();
         events.clear();
-        hooks.event = Record;
+        hooks.event = RecordEvent;
         memset(map, CELL_GROUND, sizeof(map));
         memset(turret0, 0, sizeof(turret0));
         for (int i = 0; i < 32 * 32; i++) {

@@ -15,12 +15,7 @@
 
 namespace {
 
-std::vector<std::string> heard;
-
-void Record(const char *what, int value)
-{
-    heard.push_back(std::string(what) + " " + std::to_string(value));
-}
+std::vector<std::string> &heard = Heard();
 
 struct SoundTest : ::testing::Test {
     static void SetUpTestSuite()
@@ -40,7 +35,7 @@ struct SoundTest : ::testing::Test {
         ASSERT_EQ(chdir(WIREKEEP_DATA_DIR), 0) << "the build makes the sound files";
         soundon = musicon = 1;
         heard.clear();
-        hooks.event = Record;
+        hooks.event = RecordEvent;
         LoadSound();
         SetVolume(100);
     }

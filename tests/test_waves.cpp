@@ -12,19 +12,14 @@
 
 namespace {
 
-std::vector<std::string> events;
-
-void Record(const char *what, int value)
-{
-    events.push_back(std::string(what) + " " + std::to_string(value));
-}
+std::vector<std::string> &events = Heard();
 
 struct WavesTest : ::testing::Test {
     void SetUp() override
     {
         FreshGame();
         events.clear();
-        hooks.event = Record;
+        hooks.event = RecordEvent;
     }
     void TearDown() override { hooks.event = nullptr; }
 };

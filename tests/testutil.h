@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/gamecore.h"
+#include "core/hooks.h"
 #include "core/input.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
@@ -120,4 +121,16 @@ inline uint64_t Digest(const std::string &bytes)
         h *= 1099511628211ull;
     }
     return h;
+}
+
+// What the game reported through its event hook ("sound 0", "music 128"), in order.
+inline std::vector<std::string> &Heard()
+{
+    static std::vector<std::string> heard;
+    return heard;
+}
+
+inline void RecordEvent(const char *what, int value)
+{
+    Heard().push_back(std::string(what) + " " + std::to_string(value));
 }
