@@ -2,7 +2,7 @@
 # then configure and build one build folder.
 
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libbenchmark-dev"
 
 wirekeep_setup()
 {
