@@ -11,26 +11,12 @@
 
 namespace {
 
-uint8_t held[18];
-
-void HeldButtons(uint8_t buttons[18])
-{
-    memcpy(buttons, held, sizeof(held));
-}
+uint8_t (&held)[18] = heldbuttons;
 
 struct InputTest : ::testing::Test {
     void SetUp() override
     {
-        static bool up = false;
-        if (!up) {
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-            setenv("SDL_AUDIODRIVER", "dummy", 0);
-            ASSERT_GE(I_Init(), 0);
-            up = true;
-        }
-        i_scriptinput = HeldButtons;
-        joy = I_OpenJoystick();
-        memset(held, 0, sizeof(held));
+        UseHeldButtons();
         memset(button, 0, sizeof(button));
         memset(vbutton, 0, sizeof(vbutton));
         buttonpressed = 0;

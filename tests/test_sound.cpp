@@ -20,9 +20,7 @@ std::vector<std::string> &heard = Heard();
 struct SoundTest : ::testing::Test {
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ASSERT_GE(I_Init(), 0);
+        StartDummySDL();
         ASSERT_TRUE(I_OpenAudio(22050, 0x0010, 1, 1024));
     }
     static void TearDownTestSuite() { I_CloseAudio(); }

@@ -17,13 +17,8 @@
 
 namespace {
 
-uint8_t held[18];
+uint8_t (&held)[18] = heldbuttons;
 std::vector<std::pair<std::string, int>> heard;
-
-void HeldButtons(uint8_t buttons[18])
-{
-    memcpy(buttons, held, sizeof(held));
-}
 
 void Heard(const char *what, int value)
 {
@@ -42,18 +37,9 @@ enum { BACKDROP = 5 };
 struct TitleTest : ::testing::Test {
     void SetUp() override
     {
-        static bool up = false;
-        if (!up) {
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-            setenv("SDL_AUDIODRIVER", "dummy", 0);
-            ASSERT_GE(I_Init(), 0);
-            up = true;
-        }
         FreshGame();
-        i_scriptinput = HeldButtons;
+        UseHeldButtons();
         i_nodelay = true;
-        joy = I_OpenJoystick();
-        memset(held, 0, sizeof(held));
         hooks.event = Heard;
         heard.clear();
         soundon = 1;

@@ -16,6 +16,8 @@
 #include "core/gamecore.h"
 #include "core/hooks.h"
 #include "core/input.h"
+#include "platform/i_input.h"
+#include "platform/i_system.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
 #include "world/level.h"
@@ -133,4 +135,36 @@ inline std::vector<std::string> &Heard()
 inline void RecordEvent(const char *what, int value)
 {
     Heard().push_back(std::string(what) + " " + std::to_string(value));
+}
+
+// SDL on its dummy drivers, started once per test process.
+inline void StartDummySDL()
+{
+    static bool up = false;
+    if (up)
+        return;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (I_Init() < 0) {
+        fprintf(stderr, "SDL would not start on its dummy drivers: %s\n", I_GetError());
+        abort();
+    }
+    up = true;
+}
+
+// A controller whose buttons the test holds down itself: set heldbuttons[n]
+// for the console's joystick button n, and the next poll sees it.
+inline uint8_t heldbuttons[18];
+
+inline void HeldButtons(uint8_t buttons[18])
+{
+    memcpy(buttons, heldbuttons, sizeof(heldbuttons));
+}
+
+inline void UseHeldButtons()
+{
+    StartDummySDL();
+    i_scriptinput = HeldButtons;
+    joy = I_OpenJoystick();
+    memset(heldbuttons, 0, sizeof(heldbuttons));
 }

@@ -88,8 +88,7 @@ void RenderLines()
         zlvertex = 1;
         zlpoint(l.x2, l.y2, Wrap(-(int64_t)l.z2));
         if (vbufferz[0] > 0 && vbufferz[1] > 0 && vvis[0] && vvis[1])
-            DrawLine2((int16_t)vbufferx[0], (int16_t)vbuffery[0],
-                      (int16_t)vbufferx[1], (int16_t)vbuffery[1], (uint8_t)l.color);
+            zlline(0, 1, (uint8_t)l.color);
 
         l.x1 = Wrap((int64_t)l.x1 + l.vx1);
         l.y1 = Wrap((int64_t)l.y1 + l.vy1);

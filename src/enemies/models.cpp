@@ -84,8 +84,6 @@ void MobModel(uint8_t index)
     if (vbufferz[0] <= 20000 || !vvis[0])
         return;
     for (int l = 0; l < md.nlines; l++) {
-        int a = md.line[l][0], b = md.line[l][1];
-        DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
-                  (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
+        zlline(md.line[l][0], md.line[l][1], c);
     }
 }

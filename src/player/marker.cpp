@@ -30,12 +30,6 @@ static void MarkerSquare(int first, int32_t e, int32_t lift)
     zlpoint(markx - e, m01 + lift, -marky - 65536 - e);
 }
 
-static void Line(int a, int b, uint8_t c)
-{
-    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
-              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
-}
-
 //
 // RenderCursor: 1 a red double cross (nothing to do here), 2 a yellow square
 // swelling out of the cell with white diagonals (build a mount), 3 the same
@@ -61,20 +55,20 @@ void RenderCursor()
     case 1:
         MarkerSquare(0, 0, 25000);
         MarkerSquare(4, 0, 5000);
-        Line(1, 3, 4);
-        Line(0, 2, 4);
-        Line(5, 7, 4);
-        Line(4, 6, 4);
+        zlline(1, 3, 4);
+        zlline(0, 2, 4);
+        zlline(5, 7, 4);
+        zlline(4, 6, 4);
         break;
     case 2: {
         const int32_t m = (int32_t)((count * 899u) % 10000u);
         MarkerSquare(0, m, 25000);
-        Line(0, 1, 14);
-        Line(1, 2, 14);
-        Line(2, 3, 14);
-        Line(3, 0, 14);
-        Line(0, 2, 15);
-        Line(1, 3, 15);
+        zlline(0, 1, 14);
+        zlline(1, 2, 14);
+        zlline(2, 3, 14);
+        zlline(3, 0, 14);
+        zlline(0, 2, 15);
+        zlline(1, 3, 15);
         break;
     }
     case 3: {
@@ -82,20 +76,20 @@ void RenderCursor()
         MarkerSquare(0, m1, 25000);
         const int32_t m2 = (int32_t)((count * 999u) % 10000u) + 10000;
         MarkerSquare(4, m2, 5000);
-        Line(0, 1, 14);
-        Line(1, 2, 14);
-        Line(2, 3, 14);
-        Line(3, 0, 14);
-        Line(4, 5, 15);
-        Line(5, 6, 15);
-        Line(6, 7, 15);
-        Line(7, 4, 15);
+        zlline(0, 1, 14);
+        zlline(1, 2, 14);
+        zlline(2, 3, 14);
+        zlline(3, 0, 14);
+        zlline(4, 5, 15);
+        zlline(5, 6, 15);
+        zlline(6, 7, 15);
+        zlline(7, 4, 15);
         break;
     }
     case 4: {
         MarkerSquare(0, 0, 25000);
         const int k = (int)((count / 3) % 4);
-        Line(k, (k + 1) % 4, 14);
+        zlline(k, (k + 1) % 4, 14);
         break;
     }
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "raster/draw.h"
 #include "zl/fixed.h"
 
 int32_t matrix[16];
@@ -151,4 +152,10 @@ void zlclearscene()
             d += 4096;
         tcamera[i] += d / 8;
     }
+}
+
+void zlline(int a, int b, uint8_t c)
+{
+    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
+              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
 }

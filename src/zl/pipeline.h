@@ -25,3 +25,6 @@ void zlpushmatrix();
 void zlpopmatrix();
 void zlpoint(int x, int y, int z);
 void matrixmul();
+// A thick line between two projected vertex slots; the positions reach the
+// line routine cut to 16 bits, as they always have.
+void zlline(int a, int b, uint8_t c);

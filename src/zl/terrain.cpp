@@ -62,27 +62,20 @@ static void Sweep(int32_t g)
     CellPoint(3, g, 65536, h01 - 10000);
 }
 
-// Slot positions reach the line routine as 16-bit values, wrapping.
-static void Line(int a, int b, uint8_t c)
-{
-    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
-              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
-}
-
 static void Ring(int first, uint8_t c)
 {
-    Line(first + 0, first + 1, c);
-    Line(first + 2, first + 1, c);
-    Line(first + 2, first + 3, c);
-    Line(first + 0, first + 3, c);
+    zlline(first + 0, first + 1, c);
+    zlline(first + 2, first + 1, c);
+    zlline(first + 2, first + 3, c);
+    zlline(first + 0, first + 3, c);
 }
 
 static void Posts(uint8_t c)
 {
-    Line(0, 4, c);
-    Line(1, 5, c);
-    Line(2, 6, c);
-    Line(3, 7, c);
+    zlline(0, 4, c);
+    zlline(1, 5, c);
+    zlline(2, 6, c);
+    zlline(3, 7, c);
 }
 
 //
@@ -92,13 +85,13 @@ static void Posts(uint8_t c)
 static void ParityPair(int first, int x, int y, uint8_t c)
 {
     if ((y & 1) == 0)
-        Line(first + 0, first + 1, c);
+        zlline(first + 0, first + 1, c);
     else
-        Line(first + 2, first + 3, c);
+        zlline(first + 2, first + 3, c);
     if ((x & 1) == 0)
-        Line(first + 3, first + 0, c);
+        zlline(first + 3, first + 0, c);
     else
-        Line(first + 1, first + 2, c);
+        zlline(first + 1, first + 2, c);
 }
 
 //
@@ -194,33 +187,33 @@ static void DrawCell(int code, int x, int y)
     switch (code) {
     case CELL_GROUND:
         Ring(0, 2);
-        Line(0, 2, 2);
+        zlline(0, 2, 2);
         break;
     case CELL_SHORE:
         Ring(0, 6);
-        Line(1, 3, 6);
+        zlline(1, 3, 6);
         break;
     case CELL_HIGHLAND:
         Ring(0, 11);
-        Line(0, 2, 11);
+        zlline(0, 2, 11);
         break;
     case CELL_LOWLAND:
         Ring(0, 14);
-        Line(0, 2, 14);
+        zlline(0, 2, 14);
         break;
     case CELL_WATER:
     case CELL_HIGHLAND_POOL:
     case CELL_LOWLAND_POOL: {
         const uint8_t c = code == CELL_WATER ? 1 : code == CELL_HIGHLAND_POOL ? 9 : 4;
-        Line(0, 1, c);
-        Line(2, 3, c);
+        zlline(0, 1, c);
+        zlline(2, 3, c);
         break;
     }
     case CELL_BASE:
         ParityPair(0, x, y, 12);
         ParityPair(4, x, y, 12);
-        Line(4, 6, 12);
-        Line(7, 5, 12);
+        zlline(4, 6, 12);
+        zlline(7, 5, 12);
         break;
     case CELL_ROAD:
         ParityPair(0, x, y, 8);
@@ -245,10 +238,10 @@ static void DrawCell(int code, int x, int y)
         break;
     case CELL_SLOWRAY:
         Ring(0, 5);
-        Line(0, 4, 9);
-        Line(1, 4, 9);
-        Line(2, 4, 9);
-        Line(3, 4, 9);
+        zlline(0, 4, 9);
+        zlline(1, 4, 9);
+        zlline(2, 4, 9);
+        zlline(3, 4, 9);
         break;
     case CELL_SNIPER:
         Ring(0, 7);
@@ -267,8 +260,8 @@ static void DrawCell(int code, int x, int y)
         Ring(0, 3);
         break;
     case CELL_OUTSIDE:
-        Line(3, 1, 8);
-        Line(0, 2, 8);
+        zlline(3, 1, 8);
+        zlline(0, 2, 8);
         break;
     }
 }
