@@ -17,19 +17,11 @@
 
 namespace {
 
-std::vector<std::pair<std::string, int>> events;
-
-void Record(const char *what, int value)
-{
-    events.emplace_back(what, value);
-}
+std::vector<std::string> &events = Heard();
 
 int Clicks()
 {
-    int n = 0;
-    for (auto &e : events)
-        n += e.first == "sound" && e.second == SND_CLICK;
-    return n;
+    return HeardClicks();
 }
 
 // The pixels a text covers when drawn at (x, y), found by drawing it
@@ -99,7 +91,7 @@ protected:
         wavedelay = 0;
         events.clear();
         saved = hooks;
-        hooks.event = Record;
+        hooks.event = RecordEvent;
     }
     void TearDown() override
     {

@@ -17,28 +17,16 @@
 
 namespace {
 
-std::vector<std::pair<std::string, int>> events;
-
-void Record(const char *what, int value)
-{
-    events.emplace_back(what, value);
-}
+std::vector<std::string> &events = Heard();
 
 int Clicks()
 {
-    int n = 0;
-    for (auto &e : events)
-        n += e.first == "sound" && e.second == SND_CLICK;
-    return n;
+    return HeardClicks();
 }
 
 std::vector<int> Music()
 {
-    std::vector<int> t;
-    for (auto &e : events)
-        if (e.first == "music")
-            t.push_back(e.second);
-    return t;
+    return HeardMusic();
 }
 
 enum { UP = 0, UPRIGHT = 1, RIGHT = 2, DOWNRIGHT = 3, DOWN = 4, LEFT = 6, NONE = -1 };
@@ -57,7 +45,7 @@ protected:
         GameMode = NextGameMode = MODE_PLAY;
         events.clear();
         saved = hooks;
-        hooks.event = Record;
+        hooks.event = RecordEvent;
     }
     void TearDown() override
     {

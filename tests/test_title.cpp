@@ -18,12 +18,6 @@
 namespace {
 
 uint8_t (&held)[18] = heldbuttons;
-std::vector<std::pair<std::string, int>> heard;
-
-void Heard(const char *what, int value)
-{
-    heard.emplace_back(what, value);
-}
 
 inline uint8_t &Pixel(int x, int y)
 {
@@ -40,8 +34,8 @@ struct TitleTest : ::testing::Test {
         FreshGame();
         UseHeldButtons();
         i_nodelay = true;
-        hooks.event = Heard;
-        heard.clear();
+        hooks.event = RecordEvent;
+        Heard().clear();
         soundon = 1;
         screenblend = 1;
         GameMode = NextGameMode = MODE_TITLE;
@@ -79,13 +73,7 @@ struct TitleTest : ::testing::Test {
         ProcGameMainMenu();
     }
 
-    int Clicks()
-    {
-        int n = 0;
-        for (auto &e : heard)
-            n += e.first == "sound" && e.second == SND_CLICK;
-        return n;
-    }
+    int Clicks() { return HeardClicks(); }
 };
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,25 @@ inline void RecordEvent(const char *what, int value)
     Heard().push_back(std::string(what) + " " + std::to_string(value));
 }
 
+// How many clicks (effect 0) were heard.
+inline int HeardClicks()
+{
+    int n = 0;
+    for (const std::string &e : Heard())
+        n += e == "sound 0";
+    return n;
+}
+
+// The tracks started or paused (128), in order.
+inline std::vector<int> HeardMusic()
+{
+    std::vector<int> tracks;
+    for (const std::string &e : Heard())
+        if (e.rfind("music ", 0) == 0)
+            tracks.push_back(std::stoi(e.substr(6)));
+    return tracks;
+}
+
 // SDL on its dummy drivers, started once per test process.
 inline void StartDummySDL()
 {

@@ -30,6 +30,13 @@ static void MarkerSquare(int first, int32_t e, int32_t lift)
     zlpoint(markx - e, m01 + lift, -marky - 65536 - e);
 }
 
+// The four sides of the square in slots first .. first + 3.
+static void Square(int first, uint8_t c)
+{
+    for (int k = 0; k < 4; k++)
+        zlline(first + k, first + (k + 1) % 4, c);
+}
+
 //
 // RenderCursor: 1 a red double cross (nothing to do here), 2 a yellow square
 // swelling out of the cell with white diagonals (build a mount), 3 the same
@@ -63,10 +70,7 @@ void RenderCursor()
     case 2: {
         const int32_t m = (int32_t)((count * 899u) % 10000u);
         MarkerSquare(0, m, 25000);
-        zlline(0, 1, 14);
-        zlline(1, 2, 14);
-        zlline(2, 3, 14);
-        zlline(3, 0, 14);
+        Square(0, 14);
         zlline(0, 2, 15);
         zlline(1, 3, 15);
         break;
@@ -76,14 +80,8 @@ void RenderCursor()
         MarkerSquare(0, m1, 25000);
         const int32_t m2 = (int32_t)((count * 999u) % 10000u) + 10000;
         MarkerSquare(4, m2, 5000);
-        zlline(0, 1, 14);
-        zlline(1, 2, 14);
-        zlline(2, 3, 14);
-        zlline(3, 0, 14);
-        zlline(4, 5, 15);
-        zlline(5, 6, 15);
-        zlline(6, 7, 15);
-        zlline(7, 4, 15);
+        Square(0, 14);
+        Square(4, 15);
         break;
     }
     case 4: {
