@@ -11,6 +11,7 @@
 #include "enemies/models.h"
 #include "player/cursor.h"
 #include "player/hud.h"
+#include "player/marker.h"
 #include "platform/i_console.h"
 #include "platform/i_input.h"
 #include "platform/i_sound.h"
@@ -22,7 +23,6 @@
 #include "world/level.h"
 #include "zl/fixed.h"
 #include "zl/terrain.h"
-#include "player/marker.h"
 
 uint8_t GameLoopEnabled = 1;
 int32_t GameMode = MODE_TITLE;

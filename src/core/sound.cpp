@@ -3,7 +3,6 @@
 #include "core/sound.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/hooks.h"
 #include "platform/i_sound.h"

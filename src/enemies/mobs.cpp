@@ -54,6 +54,41 @@ static void Blast(const mob_t &m)
     }
 }
 
+// Which mobs a turret type may shoot at.
+enum { ANY_ALTITUDE, FLYERS, GROUND };
+
+//
+// The turrets by cell type from MINIGUN on: reload (fires when more frames
+// than this have passed), target rule, the height and colour of the tracer,
+// the damage, whether the tracer's mob end flies on (flak) and whether a
+// blast follows. SLOWRAY's row is only its beam: it never reloads and does
+// no damage, it slows.
+//
+struct TurretType {
+    uint32_t reload;
+    int target;
+    int32_t top, colour, damage;
+    bool flak, blast;
+};
+
+static const TurretType turrettypes[5] = {
+    {10, ANY_ALTITUDE, TURRET_TOP, 14, 1, false, false},   // MINIGUN
+    {20, FLYERS, TURRET_TOP, 14, 5, true, false},          // ANTIAIR
+    {50, GROUND, TURRET_TOP, 14, 10, false, true},         // ARTILER
+    {0, ANY_ALTITUDE, TURRET_TOP, 5, 0, false, false},     // SLOWRAY
+    {80, ANY_ALTITUDE, SNIPER_TOP, 15, 30, false, false},  // SNIPER
+};
+
+// A mob at exactly 5000 is neither flying nor on the ground.
+static bool Reaches(int target, int32_t alt)
+{
+    if (target == FLYERS)
+        return alt > 5000;
+    if (target == GROUND)
+        return alt <= 4999;
+    return true;
+}
+
 // Reloaded when more than `reload` frames have passed; unsigned, so a wrap
 // of the frame counter does not stall a turret.
 static bool Ready(int cell, uint32_t reload)
@@ -126,42 +161,21 @@ void MobAi()
                     zabs(y - cy) >= rangetower[t - CELL_MINIGUN])
                     continue;
                 int32_t tx = x * 65536 + 32768, ty = y * 65536 + 32768;
-                switch (t) {
-                case CELL_MINIGUN:
-                    if (Ready(cell, 10)) {
-                        turret0[cell] = count;
-                        Tracer(m, tx, ty, TURRET_TOP, 14, false);
-                        damage += 1;
-                    }
-                    break;
-                case CELL_ANTIAIR:
-                    if (Ready(cell, 20) && m.alt > 5000) {
-                        turret0[cell] = count;
-                        Tracer(m, tx, ty, TURRET_TOP, 14, true);
-                        damage += 5;
-                    }
-                    break;
-                case CELL_ARTILER:
-                    if (Ready(cell, 50) && m.alt <= 4999) {
-                        turret0[cell] = count;
-                        Tracer(m, tx, ty, TURRET_TOP, 14, false);
-                        Blast(m);
-                        damage += 10;
-                    }
-                    break;
-                case CELL_SLOWRAY:
-                    SetNewLine(1, 5, m.x, m.alt, m.y, tx, TURRET_TOP, ty, 0, 0, 0, 0, 0, 0);
+                const TurretType &tt = turrettypes[t - CELL_MINIGUN];
+                if (t == CELL_SLOWRAY) {
+                    // The beam needs no reload: every mob in range, every frame.
+                    SetNewLine(1, tt.colour, m.x, m.alt, m.y, tx, tt.top, ty, 0, 0, 0, 0, 0, 0);
                     SpawnLine();
                     slow = true;
-                    break;
-                case CELL_SNIPER:
-                    if (Ready(cell, 80)) {
-                        turret0[cell] = count;
-                        Tracer(m, tx, ty, SNIPER_TOP, 15, false);
-                        damage += 30;
-                    }
-                    break;
+                    continue;
                 }
+                if (!Ready(cell, tt.reload) || !Reaches(tt.target, m.alt))
+                    continue;
+                turret0[cell] = count;
+                Tracer(m, tx, ty, tt.top, tt.colour, tt.flak);
+                if (tt.blast)
+                    Blast(m);
+                damage += tt.damage;
             }
         }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <sstream>
-#include <type_traits>
 
 #include "core/gamecore.h"
 #include "core/input.h"
