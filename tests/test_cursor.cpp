@@ -48,7 +48,7 @@ struct CursorTest : ::testing::Test {
         for (int b : pressed)
             vbutton[b] = 1;
         dpad = (int8_t)d;
-        PlayerIteraction();
+        PlayLogic();
     }
 
     static void Hold(int d, int frames)
@@ -149,7 +149,7 @@ TEST_F(CursorTest, ModeButtonsClickFlashAndRestartTheCount)
         for (int b : r.pressed)
             vbutton[b] = 1;
         dpad = -1;
-        PlayerIteraction();
+        PlayLogic();
         EXPECT_EQ(cursormode, r.to) << "from " << r.from;
         EXPECT_EQ(lastcursormode, r.from);
         EXPECT_EQ(sounds, std::vector<int>(r.clicks, SND_CLICK)) << "from " << r.from;
@@ -181,7 +181,7 @@ TEST_F(CursorTest, HeldButtonsDoNotRepeatAndSoundCanBeOff)
     vbutton[BTN_L] = 2;
     vbutton[BTN_START] = 2;
     dpad = -1;
-    PlayerIteraction();
+    PlayLogic();
     EXPECT_EQ(cursormode, CM_SCAN);
     EXPECT_TRUE(sounds.empty());
 

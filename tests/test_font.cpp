@@ -1,6 +1,6 @@
 // Checks of the game font's drawing rules: cell format, which codes are blank, where ink may
 // sit in a cell, and the bold two-pixel strokes that keep text legible at an 8-pixel advance.
-#include "tables/font.h"
+#include "raster/font.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/hooks.h"
-#include "core/gamecore.h"
+#include "core/state.h"
+#include "game/game.h"
 #include "enemies/lines.h"
 #include "enemies/mobs.h"
+#include "enemies/turretfire.h"
 #include "enemies/waves.h"
 #include "testutil.h"
 

@@ -208,7 +208,8 @@ TEST_F(ModelsTest, LinesAreDrawnOverTheMobs)
     SetNewLine(2, 14, cursorx - 32768, 0, cursory - 32768, cursorx + 32768, 0, cursory - 32768,
                0, 0, 0, 0, 0, 0);
     SpawnLine();
-    RenderObjects();
+    RenderMobs();  // the object pass of the play frame: mobs, then lines
+    RenderLines();
     EXPECT_GT(Pixels(14), 0);
     EXPECT_LT(Pixels(10), alone) << "the line covers part of the square";
     EXPECT_EQ(vline[0].life, 1) << "and the lines were aged";

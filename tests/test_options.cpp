@@ -282,13 +282,13 @@ TEST_F(Menu, HudRunsTheMenuAfterDrawingIt)
     menuitem = 2;
     dpad = DOWN;
     dpadi = 1;
-    RenderGameGUI();
+    HudPass();
     EXPECT_EQ(menuitem, 3);
     EXPECT_TRUE(Shows(menu_item[2], dr1[0] + 2, dr1[1] + 2 + 32, 15));
     EXPECT_EQ(Clicks(), 1);
     // And it runs in no other mode.
     cursormode = CM_SCAN;
-    RenderGameGUI();
+    HudPass();
     EXPECT_EQ(menuitem, 3);
 }
 

@@ -14,7 +14,7 @@
 
 #include "player/cursor.h"
 #include "testutil.h"
-#include "zl/terrain.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -13,9 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "core/gamecore.h"
+#include "core/state.h"
+#include "game/game.h"
 #include "core/hooks.h"
 #include "core/input.h"
+#include "enemies/waves.h"
+#include "player/build.h"
+#include "player/cursor.h"
+#include "player/hud.h"
+#include "player/options.h"
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "raster/draw.h"
@@ -186,4 +192,26 @@ inline void UseHeldButtons()
     i_scriptinput = HeldButtons;
     joy = I_OpenJoystick();
     memset(heldbuttons, 0, sizeof(heldbuttons));
+}
+
+// The logic half of the play frame, as GameStep runs it.
+inline void PlayLogic()
+{
+    PlayerIteraction();
+    PlayerAction();
+    PlayerMenuButton();
+    ProcAi();
+}
+
+// The HUD pass of the play frame, as GameStep runs it: the panels, then the
+// input the BUY and MENU panels read at the end of the frame.
+inline void HudPass()
+{
+    RenderGameGUI();
+    if (cursormode == CM_BUY) {
+        ProcBuyMenu();
+        RenderBuySelection();
+    } else if (cursormode == CM_MENU) {
+        ProcMainMenu();
+    }
 }

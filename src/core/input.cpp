@@ -2,15 +2,15 @@
 
 #include "core/input.h"
 
-#include "core/gamecore.h"
 #include "core/sound.h"
 #include "platform/i_input.h"
 
+void *joy = nullptr;
 uint8_t button[12];
 uint8_t vbutton[12];
 uint8_t buttonpressed = 0;
-int8_t dpad = -1;
-int8_t olddpad = -1;
+int8_t dpad = DIR_NONE;
+int8_t olddpad = DIR_NONE;
 int8_t dpadi = 0;
 uint8_t volumepower = 5;
 uint8_t volumedelay = 0;
@@ -34,19 +34,19 @@ void CoreProcInput()
 
     // Direction: a diagonal comes either from its own button or from two
     // neighbouring directions held together, which win over single buttons.
-    dpad = -1;
-    if (Down(JB_UP)) dpad = 0;
-    else if (Down(JB_UPRIGHT)) dpad = 1;
-    else if (Down(JB_RIGHT)) dpad = 2;
-    else if (Down(JB_DOWNRIGHT)) dpad = 3;
-    else if (Down(JB_DOWN)) dpad = 4;
-    else if (Down(JB_DOWNLEFT)) dpad = 5;
-    else if (Down(JB_LEFT)) dpad = 6;
-    else if (Down(JB_UPLEFT)) dpad = 7;
-    if (Down(JB_UP) && Down(JB_RIGHT)) dpad = 1;
-    else if (Down(JB_DOWN) && Down(JB_RIGHT)) dpad = 3;
-    else if (Down(JB_DOWN) && Down(JB_LEFT)) dpad = 5;
-    else if (Down(JB_UP) && Down(JB_LEFT)) dpad = 7;
+    dpad = DIR_NONE;
+    if (Down(JB_UP)) dpad = DIR_UP;
+    else if (Down(JB_UPRIGHT)) dpad = DIR_UPRIGHT;
+    else if (Down(JB_RIGHT)) dpad = DIR_RIGHT;
+    else if (Down(JB_DOWNRIGHT)) dpad = DIR_DOWNRIGHT;
+    else if (Down(JB_DOWN)) dpad = DIR_DOWN;
+    else if (Down(JB_DOWNLEFT)) dpad = DIR_DOWNLEFT;
+    else if (Down(JB_LEFT)) dpad = DIR_LEFT;
+    else if (Down(JB_UPLEFT)) dpad = DIR_UPLEFT;
+    if (Down(JB_UP) && Down(JB_RIGHT)) dpad = DIR_UPRIGHT;
+    else if (Down(JB_DOWN) && Down(JB_RIGHT)) dpad = DIR_DOWNRIGHT;
+    else if (Down(JB_DOWN) && Down(JB_LEFT)) dpad = DIR_DOWNLEFT;
+    else if (Down(JB_UP) && Down(JB_LEFT)) dpad = DIR_UPLEFT;
 
     // Volume moves by volumepower at every poll the button is held.
     // volumedelay is kept up to date but nothing waits for it.
@@ -65,7 +65,7 @@ void CoreProcInput()
     if (dpad == olddpad)
         dpadi = 2;
     else
-        dpadi = (dpad >= 0 && dpad <= 7) ? 1 : 0;
+        dpadi = (dpad >= DIR_UP && dpad <= DIR_UPLEFT) ? 1 : 0;
     olddpad = dpad;
 
     // Press counters: 1 on the first poll a button is seen down, 2 after.

@@ -7,7 +7,7 @@
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
 
-vline_t vline[128];
+vline_t vline[MAXLINES];
 vline_t newvline;
 
 // Line coordinates wrap like the 32-bit registers they always lived in;
@@ -44,7 +44,7 @@ void SetNewLine(int32_t life, int32_t color,
 void SpawnLine()
 {
     int slot = -1;
-    for (int i = 0; i < 128; i++) {
+    for (int i = 0; i < MAXLINES; i++) {
         if (vline[i].life <= 0) {
             slot = i;
             break;
@@ -67,7 +67,7 @@ void SpawnBurst(int32_t x, int32_t h, int32_t y, int32_t color)
     for (int i = 0; i < 4; i++) {
         int32_t sx = shape[i][0], sz = shape[i][1];
         SetNewLine(20, color,
-                   x + sx * 32768, h, y, x, h, y + sz * 32768,
+                   x + sx * (FRACUNIT / 2), h, y, x, h, y + sz * (FRACUNIT / 2),
                    sx * 8000, 2000, 0, 0, 2000, sz * 8000);
         SpawnLine();
     }
@@ -79,7 +79,7 @@ void SpawnBurst(int32_t x, int32_t h, int32_t y, int32_t color)
 //
 void RenderLines()
 {
-    for (int i = 0; i < 128; i++) {
+    for (int i = 0; i < MAXLINES; i++) {
         vline_t &l = vline[i];
         if (l.life <= 0)
             continue;

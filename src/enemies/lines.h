@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+constexpr int MAXLINES = 128;  // the line effects pool
+
 struct vline_t {
     int32_t life;            // frames left to draw; free when 0 or less
     int32_t color;
@@ -13,7 +15,7 @@ struct vline_t {
 };
 static_assert(sizeof(vline_t) == 16 * 4, "line records are sixteen ints");
 
-extern vline_t vline[128];
+extern vline_t vline[MAXLINES];
 extern vline_t newvline;
 
 void SpawnLine();

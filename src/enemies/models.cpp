@@ -3,10 +3,8 @@
 
 #include "enemies/models.h"
 
-#include "enemies/lines.h"
 #include "enemies/waves.h"
-#include "player/cursor.h"
-#include "raster/draw.h"
+#include "world/level.h"
 #include "zl/pipeline.h"
 
 // Model space: x to the side, y up, z forward (the walking direction).
@@ -29,19 +27,13 @@ static const model_t models[3] = {
      4, {{0, 1}, {2, 1}, {2, 3}, {3, 0}}},
 };
 
-void RenderObjects()
-{
-    RenderMobs();
-    RenderLines();
-}
-
 //
 // RenderMobs: only mobs within the drawn part of the map, seven cells to
 // either side of the cursor and five ahead or behind, are transformed.
 //
 void RenderMobs()
 {
-    for (int i = 0; i < 128; i++) {
+    for (int i = 0; i < MAXMOBS; i++) {
         const mob_t &m = mob[i];
         if (m.hp <= 0)
             continue;
@@ -64,7 +56,7 @@ void RenderMobs()
 //
 void MobModel(uint8_t index)
 {
-    if (index >= 128)
+    if (index >= MAXMOBS)
         return;
     mob_t &m = mob[index];
     uint8_t model = (uint8_t)m.model;

@@ -1,7 +1,6 @@
-// Mob models and the object pass of the play frame.
+// Mob models: the mobs near the cursor, drawn as small wireframes.
 #pragma once
 #include <cstdint>
 
-void RenderObjects();
 void RenderMobs();
 void MobModel(uint8_t index);

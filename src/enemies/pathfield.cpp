@@ -5,8 +5,8 @@
 
 #include "world/level.h"
 
-int32_t aimap[32 * 32];
-int32_t dirmap[32 * 32];
+int32_t aimap[PATHW * PATHW];
+int32_t dirmap[PATHW * PATHW];
 
 // The square being built on; becomes the spawn square at the end.
 static int32_t lastsx, lastsy;
@@ -20,11 +20,11 @@ static uint8_t reached;
 //
 static void Reach(int sx, int sy, int d, int32_t code)
 {
-    int32_t &a = aimap[32 * sx + sy];
+    int32_t &a = aimap[PATHW * sx + sy];
     if (a != AIM_UNREACHED)
         return;
     a = d;
-    dirmap[32 * sx + sy] = code;
+    dirmap[PATHW * sx + sy] = code;
     lastsx = sx;
     lastsy = sy;
     reached++;
@@ -46,11 +46,11 @@ void BuildPathField()
     // Without an open base the mobs enter at the map's corner square.
     lastsx = 0;
     lastsy = 0;
-    for (int sy = 0; sy < 32; sy++) {
-        for (int sx = 0; sx < 32; sx++) {
-            int32_t &a = aimap[32 * sx + sy];
-            uint8_t cell = map[(2 * sx) * 64 + 2 * sy];
-            if (mapunlock[8 * (sx / 4) + sy / 4] > wave) {
+    for (int sy = 0; sy < PATHW; sy++) {
+        for (int sx = 0; sx < PATHW; sx++) {
+            int32_t &a = aimap[PATHW * sx + sy];
+            uint8_t cell = map[(2 * sx) * MAPW + 2 * sy];
+            if (!CellOpen(2 * sx, 2 * sy)) {
                 a = AIM_BLOCKED;
             } else if (cell == CELL_BASE) {
                 a = 0;
@@ -68,19 +68,19 @@ void BuildPathField()
     uint8_t d = 0;
     do {
         reached = 0;
-        for (int sy = 1; sy <= 30; sy++) {
-            for (int sx = 1; sx <= 30; sx++) {
-                if (aimap[32 * sx + sy] != d)
+        for (int sy = 1; sy <= PATHW - 2; sy++) {
+            for (int sx = 1; sx <= PATHW - 2; sx++) {
+                if (aimap[PATHW * sx + sy] != d)
                     continue;
-                Reach(sx - 1, sy, d + 1, 1);
-                Reach(sx + 1, sy, d + 1, 3);
-                Reach(sx, sy - 1, d + 1, 2);
-                Reach(sx, sy + 1, d + 1, 0);
+                Reach(sx - 1, sy, d + 1, WALK_RIGHT);
+                Reach(sx + 1, sy, d + 1, WALK_LEFT);
+                Reach(sx, sy - 1, d + 1, WALK_DOWN);
+                Reach(sx, sy + 1, d + 1, WALK_UP);
             }
         }
         d++;
     } while (reached != 0);
 
-    spawnx = 131072 * lastsx + 65536;
-    spawny = 131072 * lastsy + 65536;
+    spawnx = PATHSQUARE * lastsx + FRACUNIT;
+    spawny = PATHSQUARE * lastsy + FRACUNIT;
 }

@@ -1,4 +1,5 @@
-// Waves: the countdown between them, the spawn timer, and the mob pool.
+// Waves: the countdown between them, the spawn timer, the mob pool, and the
+// reset that starts a game.
 
 #include "enemies/waves.h"
 
@@ -7,10 +8,35 @@
 #include "enemies/mobs.h"
 #include "world/level.h"
 
-mob_t mob[128];
+mob_t mob[MAXMOBS];
 uint16_t wavemobleft;
 uint16_t mobdelay;
 int32_t spawnx, spawny;
+
+//
+// ResetMap: a new game on the shipped level, with empty pools.
+//
+void ResetMap()
+{
+    ResetLevel();
+    wave = 0;
+    funds = 100;
+    for (int i = 0; i < MAXMOBS; i++)
+        mob[i].hp = 0;
+    for (int i = 0; i < MAXLINES; i++)
+        vline[i].life = 0;
+    wavedelay = 400;
+    lives = 20;
+}
+
+static int LiveMobs()
+{
+    int live = 0;
+    for (int i = 0; i < MAXMOBS; i++)
+        if (mob[i].hp > 0)
+            live++;
+    return live;
+}
 
 //
 // ProcAi: the enemy half of a play frame. The wave-over test only runs
@@ -27,10 +53,7 @@ void ProcAi()
         if (wavedelay == 0)
             NewWave();
     } else if (wave != 0) {
-        int live = 0;
-        for (int i = 0; i < 128; i++)
-            if (mob[i].hp > 0)
-                live++;
+        int live = LiveMobs();
         // The table ends with wave 99: once it is cleared no countdown
         // starts, and the game goes on with an empty road.
         if (live + wavemobleft == 0 && wave < LAST_WAVE)
@@ -56,7 +79,7 @@ void NewWave()
     wave++;
     wavemobleft = (uint16_t)iwavedata[wave].mobs;
     mobdelay = (uint16_t)iwavedata[wave].delay;
-    for (int i = 0; i < 64 * 64; i++)
+    for (int i = 0; i < MAPW * MAPW; i++)
         if (map[i] == CELL_PLANT)
             funds += 5;
     BuildPathField();
@@ -83,7 +106,7 @@ void TrySpawn()
 
 void SpawnMob()
 {
-    for (int i = 0; i < 128; i++) {
+    for (int i = 0; i < MAXMOBS; i++) {
         mob_t &m = mob[i];
         if (m.hp > 0)
             continue;
@@ -96,9 +119,9 @@ void SpawnMob()
         m.x = spawnx;
         m.y = spawny;
         // Facing the way the road leads from the spawn square.
-        int32_t sx = spawnx / 131072, sy = spawny / 131072;
-        bool ongrid = spawnx >= 0 && spawny >= 0 && sx < 32 && sy < 32;
-        m.angle = ongrid ? dirmap[32 * sx + sy] * 1024 : 0;
+        int32_t sx = spawnx / PATHSQUARE, sy = spawny / PATHSQUARE;
+        bool ongrid = spawnx >= 0 && spawny >= 0 && sx < PATHW && sy < PATHW;
+        m.angle = ongrid ? dirmap[PATHW * sx + sy] * (ANGLES / 4) : 0;
         m.hit = 0;
         return;
     }

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "zl/fixed.h"
+
+constexpr int MAXMOBS = 128;  // the mob pool
+
 struct mob_t {
     int32_t hp;        // free when 0 or less
     int32_t color;
@@ -20,17 +24,25 @@ struct wave_t {
     int32_t mobs, hp, model, color, speed, reward, alt, delay;
 };
 
+// The path field: 32 x 32 squares of 2 x 2 cells, indexed 32 x sx + sy.
+constexpr int PATHW = 32;
+constexpr int PATHSQUARE = 2 * FRACUNIT;
 enum { AIM_UNREACHED = 2254, AIM_BLOCKED = 9999 };
+// dirmap: the way a mob walks from a square, as map directions; a heading
+// of code x a quarter turn.
+enum { WALK_UP = 0, WALK_RIGHT = 1, WALK_DOWN = 2, WALK_LEFT = 3 };
 enum { LAST_WAVE = 99 };
 
-extern mob_t mob[128];
+extern mob_t mob[MAXMOBS];
 extern const wave_t iwavedata[100];
 extern uint16_t wavemobleft;
 extern uint16_t mobdelay;
 extern int32_t spawnx, spawny;
-extern int32_t aimap[32 * 32];    // aimap[32 * sx + sy]
-extern int32_t dirmap[32 * 32];
+extern int32_t aimap[PATHW * PATHW];  // distance to the base, or an AIM_ value
+extern int32_t dirmap[PATHW * PATHW]; // a WALK_ code
 
+// A new game: the shipped level, the counters, and empty pools.
+void ResetMap();
 void ProcAi();
 void NewWave();
 void TrySpawn();

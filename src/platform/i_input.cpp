@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/input.h"
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 

@@ -5,6 +5,15 @@
 #pragma once
 #include <cstdint>
 
+// The console's joystick button numbers: the eight directions clockwise
+// from up on buttons 0 to 7, then the face, shoulder and volume buttons.
+enum {
+    JB_UP = 0, JB_UPLEFT = 1, JB_LEFT = 2, JB_DOWNLEFT = 3, JB_DOWN = 4,
+    JB_DOWNRIGHT = 5, JB_RIGHT = 6, JB_UPRIGHT = 7, JB_START = 8, JB_SELECT = 9,
+    JB_L = 10, JB_R = 11, JB_A = 12, JB_B = 13, JB_X = 14, JB_Y = 15,
+    JB_VOLUP = 16, JB_VOLDOWN = 17, JB_COUNT = 18
+};
+
 int I_NumJoysticks();
 void *I_OpenJoystick();         // null on failure (I_GetError tells why)
 void I_JoystickUpdate();

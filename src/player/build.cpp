@@ -52,11 +52,11 @@ static void BuildEffect(int32_t color)
 //
 static void BuildMount()
 {
-    map[cx * 64 + cy] = CELL_MOUNT;
-    mapz[cx * 65 + cy] = 0;
-    mapz[(cx + 1) * 65 + cy] = 0;
-    mapz[(cx + 1) * 65 + (cy + 1)] = 0;
-    mapz[cx * 65 + (cy + 1)] = 0;
+    map[cx * MAPW + cy] = CELL_MOUNT;
+    mapz[cx * CORNERW + cy] = 0;
+    mapz[(cx + 1) * CORNERW + cy] = 0;
+    mapz[(cx + 1) * CORNERW + (cy + 1)] = 0;
+    mapz[cx * CORNERW + (cy + 1)] = 0;
 
     // Clockwise from the upper left; RaiseLand skips cells off the map.
     static const int8_t around[8][2] = {
@@ -77,9 +77,9 @@ void PlayerAction()
     if (cx > 63 || cy > 63)
         return;
     bool confirm = vbutton[BTN_A] == 1 || vbutton[BTN_B] == 1;
-    uint8_t t = map[cx * 64 + cy];
+    uint8_t t = map[cx * MAPW + cy];
 
-    if (cursorvisual == 2) {
+    if (cursorvisual == MARK_MOUNT) {
         if (t > 8)
             return;
         cost = mount_price[t];
@@ -89,19 +89,19 @@ void PlayerAction()
             BuildEffect(14);
             PlaySound(SND_ORDER);
         }
-    } else if (cursorvisual == 3) {
+    } else if (cursorvisual == MARK_BUY) {
         if (towermenu > 5)
             return;
         cost = tower_cost[towermenu];
         if (confirm && funds >= cost) {
             funds -= cost;
-            map[cx * 64 + cy] = (uint8_t)(CELL_MINIGUN + towermenu);
+            map[cx * MAPW + cy] = (uint8_t)(CELL_MINIGUN + towermenu);
             BuildEffect(15);
             PlaySound(SND_ORDER);
         }
     }
 
-    if (cursorvisual == 4) {
+    if (cursorvisual == MARK_SELL) {
         if (t < CELL_MOUNT || t > CELL_PLANT)
             return;
         cost = sell_cost[t - CELL_MOUNT];
@@ -109,7 +109,7 @@ void PlayerAction()
             PlaySound(SND_BEEP);
             funds += cost;
             // A bare mount leaves a bank behind; anything on a mount leaves the mount.
-            map[cx * 64 + cy] = t == CELL_MOUNT ? CELL_SHORE : CELL_MOUNT;
+            map[cx * MAPW + cy] = t == CELL_MOUNT ? CELL_SHORE : CELL_MOUNT;
             BuildEffect(4);
         }
     }

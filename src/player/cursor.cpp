@@ -7,13 +7,11 @@
 
 #include "core/input.h"
 #include "core/sound.h"
-#include "enemies/waves.h"
-#include "player/build.h"
 #include "raster/screen.h"
 #include "world/level.h"
+#include "zl/fixed.h"
 #include "zl/pipeline.h"
 
-int32_t cursorx, cursory;
 uint8_t cx, cy;
 uint8_t cursormode;
 uint8_t lastcursormode;
@@ -35,16 +33,14 @@ const int32_t cm_cam[5][6] = {
 const int32_t cm_speed[5] = {10000, 8000, 8000, 20000, 0};
 
 // The cursor stays strictly inside the map: 64 cells of 65536, but never 0.
-static const int32_t CURSOR_MAX = 64 * 65536 - 1;
-// One region is 8 cells.
-static const int32_t REGION = 8 * 65536;
+static const int32_t CURSOR_MAX = MAPW * FRACUNIT - 1;
 
 // A move is taken whole or not at all; it is never clamped to the edge.
 static bool CursorMayGo(int32_t x, int32_t y)
 {
     if (x <= 0 || x > CURSOR_MAX || y <= 0 || y > CURSOR_MAX)
         return false;
-    return mapunlock[(x / REGION) * 8 + y / REGION] <= wave;
+    return CellOpen(x / FRACUNIT, y / FRACUNIT);
 }
 
 //
@@ -66,7 +62,7 @@ void PlayerIteraction()
 
     const int32_t speed = cm_speed[m];
 
-    const bool held = dpad >= 0 && dpad <= 7;
+    const bool held = dpad >= DIR_UP && dpad <= DIR_UPLEFT;
     if (held) {
         // In MENU a held direction neither raises nor lowers it.
         if (m <= CM_MAP && dpadpower <= 14)
@@ -76,13 +72,13 @@ void PlayerIteraction()
     }
 
     int32_t dx = 0, dy = 0;
-    if (dpad == 1 || dpad == 2 || dpad == 3)
+    if (dpad == DIR_UPRIGHT || dpad == DIR_RIGHT || dpad == DIR_DOWNRIGHT)
         dx = speed;
-    else if (dpad == 5 || dpad == 6 || dpad == 7)
+    else if (dpad == DIR_DOWNLEFT || dpad == DIR_LEFT || dpad == DIR_UPLEFT)
         dx = -speed;
-    if (dpad == 0 || dpad == 1 || dpad == 7)
+    if (dpad == DIR_UP || dpad == DIR_UPRIGHT || dpad == DIR_UPLEFT)
         dy = -speed;
-    else if (dpad == 3 || dpad == 4 || dpad == 5)
+    else if (dpad == DIR_DOWNRIGHT || dpad == DIR_DOWN || dpad == DIR_DOWNLEFT)
         dy = speed;
 
     // The camera leans into the push, even when the move is refused below.
@@ -94,11 +90,11 @@ void PlayerIteraction()
     lastcursormode = cursormode;
     if (vbutton[BTN_R] == 1) {
         PlaySound(SND_CLICK);
-        cursormode = (cursormode + 1) % 5;
+        cursormode = (cursormode + 1) % CM_COUNT;
     }
     if (vbutton[BTN_L] == 1) {
         PlaySound(SND_CLICK);
-        cursormode = cursormode == 0 ? 4 : cursormode - 1;
+        cursormode = cursormode == CM_SCAN ? CM_MENU : cursormode - 1;
     }
 
     //
@@ -121,19 +117,22 @@ void PlayerIteraction()
     cx = (uint8_t)(cursorx >> 16);
     cy = (uint8_t)(cursory >> 16);
 
-    const uint8_t t = map[cx * 64 + cy];
+    const uint8_t t = map[cx * MAPW + cy];
     if (cursormode == CM_BUY)
-        cursorvisual = t <= 8 ? 2 : t == CELL_MOUNT ? 3 : 1;
+        cursorvisual = t <= 8 ? MARK_MOUNT : t == CELL_MOUNT ? MARK_BUY : MARK_CROSS;
     else if (cursormode == CM_SELL)
-        cursorvisual = t >= CELL_MOUNT && t <= CELL_PLANT ? 4 : 1;
+        cursorvisual = t >= CELL_MOUNT && t <= CELL_PLANT ? MARK_SELL : MARK_CROSS;
     else
-        cursorvisual = 0;
+        cursorvisual = MARK_NONE;
+}
 
-    PlayerAction();
-
-    // After the comparison above: MENU by START comes without click or flash.
+//
+// PlayerMenuButton: START opens the options menu. It runs after the mode
+// comparison of PlayerIteraction, and the next frame copies the new mode
+// before comparing, so this change comes without a click or a flash.
+//
+void PlayerMenuButton()
+{
     if (vbutton[BTN_START] == 1)
         cursormode = CM_MENU;
-
-    ProcAi();
 }

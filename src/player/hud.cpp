@@ -3,7 +3,7 @@
 
 #include "player/hud.h"
 
-#include "core/gamecore.h"
+#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
 #include "player/build.h"
@@ -153,16 +153,22 @@ static void RenderBuyPanel()
     if (cost > 0) {
         TextPrintf("%i GP", cost);
         DrawTextRight(dr1[2] - 8, dr1[1] + 2, 14);
-        if (cursorvisual == 2)
+        if (cursorvisual == MARK_MOUNT)
             TextPrintf("Turret Mount");
         else
             TextPrintf("%s", tower_name[towermenu]);
         s_drawtext((int16_t)(dr1[0] + 8), (int16_t)(dr1[1] + 2), 14);
     }
+}
 
-    // The selection is read here, after PlayerAction has already bought
-    // with the old one: a new selection buys from the next frame, and this
-    // frame's price bar above still shows the old price.
+//
+// ProcBuyMenu: the BUY panel's selection, read at the end of the play frame,
+// after PlayerAction has already bought with the old one: a new selection
+// buys from the next frame, and this frame's price bar still shows the old
+// price.
+//
+void ProcBuyMenu()
+{
     if (vbutton[BTN_Y] == 1 && towermenu != 0) {
         towermenu--;
         PlaySound(SND_CLICK);
@@ -171,18 +177,22 @@ static void RenderBuyPanel()
         towermenu++;
         PlaySound(SND_CLICK);
     }
+}
 
-    if (cursorvisual == 3) {
-        DrawRect((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * towermenu),
-                 (int16_t)(dr[2] - 2), (int16_t)(dr[1] + 34 + 16 * towermenu), 14);
-        if (towermenu != 0) {
-            TextPrintf("Y");
-            s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[1] + 2), 14);
-        }
-        if (towermenu <= 4) {
-            TextPrintf("X");
-            s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[3] - 18), 14);
-        }
+// The selection box and the Y and X hints, drawn after ProcBuyMenu.
+void RenderBuySelection()
+{
+    if (cursorvisual != MARK_BUY)
+        return;
+    DrawRect((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * towermenu),
+             (int16_t)(dr[2] - 2), (int16_t)(dr[1] + 34 + 16 * towermenu), 14);
+    if (towermenu != 0) {
+        TextPrintf("Y");
+        s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[1] + 2), 14);
+    }
+    if (towermenu <= 4) {
+        TextPrintf("X");
+        s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[3] - 18), 14);
     }
 }
 
@@ -210,9 +220,8 @@ static void RenderMapPanel()
 }
 
 //
-// RenderGameGUI: the last drawing step of the play frame. In BUY and MENU it
-// also reads buttons, at the end of the frame; what they change is acted on
-// from the next frame.
+// RenderGameGUI: the last drawing step of the play frame. The buttons that
+// BUY and MENU read inside their panels are read after it (GameStep).
 //
 void RenderGameGUI()
 {
@@ -246,7 +255,6 @@ void RenderGameGUI()
         break;
     case CM_MENU:
         RenderMenuPanel();
-        ProcMainMenu();
         break;
     }
 }

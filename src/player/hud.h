@@ -11,3 +11,5 @@ extern int32_t dr[4];
 extern int32_t dr1[4];
 
 void RenderGameGUI();
+void ProcBuyMenu();
+void RenderBuySelection();

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "core/gamecore.h"
+#include "core/state.h"
 #include "player/cursor.h"
-#include "raster/draw.h"
 #include "world/level.h"
+#include "zl/fixed.h"
 #include "zl/pipeline.h"
 
 // The cursor's cell and its corner heights, for the frame being drawn.
@@ -23,11 +23,11 @@ static void MarkerSquare(int first, int32_t e, int32_t lift)
     zlvertex = first + 0;
     zlpoint(markx - e, m00 + lift, -marky + e);
     zlvertex = first + 1;
-    zlpoint(markx + 65536 + e, m10 + lift, -marky + e);
+    zlpoint(markx + FRACUNIT + e, m10 + lift, -marky + e);
     zlvertex = first + 2;
-    zlpoint(markx + 65536 + e, m11 + lift, -marky - 65536 - e);
+    zlpoint(markx + FRACUNIT + e, m11 + lift, -marky - FRACUNIT - e);
     zlvertex = first + 3;
-    zlpoint(markx - e, m01 + lift, -marky - 65536 - e);
+    zlpoint(markx - e, m01 + lift, -marky - FRACUNIT - e);
 }
 
 // The four sides of the square in slots first .. first + 3.
@@ -47,19 +47,19 @@ static void Square(int first, uint8_t c)
 //
 void RenderCursor()
 {
-    if (cursorvisual < 1 || cursorvisual > 4)
+    if (cursorvisual < MARK_CROSS || cursorvisual > MARK_SELL)
         return;
 
-    const int x = cursorx / 65536, y = cursory / 65536;
-    markx = x * 65536;
-    marky = y * 65536;
-    m00 = mapz[x * 65 + y] * 10000;
-    m10 = mapz[(x + 1) * 65 + y] * 10000;
-    m11 = mapz[(x + 1) * 65 + (y + 1)] * 10000;
-    m01 = mapz[x * 65 + (y + 1)] * 10000;
+    const int x = cursorx / FRACUNIT, y = cursory / FRACUNIT;
+    markx = x * FRACUNIT;
+    marky = y * FRACUNIT;
+    m00 = mapz[x * CORNERW + y] * HEIGHTSTEP;
+    m10 = mapz[(x + 1) * CORNERW + y] * HEIGHTSTEP;
+    m11 = mapz[(x + 1) * CORNERW + (y + 1)] * HEIGHTSTEP;
+    m01 = mapz[x * CORNERW + (y + 1)] * HEIGHTSTEP;
 
     switch (cursorvisual) {
-    case 1:
+    case MARK_CROSS:
         MarkerSquare(0, 0, 25000);
         MarkerSquare(4, 0, 5000);
         zlline(1, 3, 4);
@@ -67,7 +67,7 @@ void RenderCursor()
         zlline(5, 7, 4);
         zlline(4, 6, 4);
         break;
-    case 2: {
+    case MARK_MOUNT: {
         const int32_t m = (int32_t)((count * 899u) % 10000u);
         MarkerSquare(0, m, 25000);
         Square(0, 14);
@@ -75,7 +75,7 @@ void RenderCursor()
         zlline(1, 3, 15);
         break;
     }
-    case 3: {
+    case MARK_BUY: {
         const int32_t m1 = (int32_t)((count * 899u) % 10000u);
         MarkerSquare(0, m1, 25000);
         const int32_t m2 = (int32_t)((count * 999u) % 10000u) + 10000;
@@ -84,7 +84,7 @@ void RenderCursor()
         Square(4, 15);
         break;
     }
-    case 4: {
+    case MARK_SELL: {
         MarkerSquare(0, 0, 25000);
         const int k = (int)((count / 3) % 4);
         zlline(k, (k + 1) % 4, 14);

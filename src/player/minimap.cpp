@@ -4,7 +4,6 @@
 #include "player/minimap.h"
 
 #include "enemies/waves.h"
-#include "player/cursor.h"
 #include "raster/screen.h"
 #include "world/level.h"
 
@@ -48,9 +47,8 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
         for (int px = x0; px < x1; px++) {
             int16_t gx = (int16_t)((int16_t)((px - mx) + qx) / 4);
             uint8_t c = 0;
-            if (gx >= 0 && gx <= 63 && gy >= 0 && gy <= 63 &&
-                mapunlock[(gx / 8) * 8 + gy / 8] <= wave) {
-                uint8_t t = map[gx * 64 + gy];
+            if (CellOpen(gx, gy)) {
+                uint8_t t = map[gx * MAPW + gy];
                 // Only codes 0 .. 19 have a colour; nothing else is stored
                 // in the map, but an unknown code shows black.
                 if (t < sizeof(mapcolor))
@@ -66,7 +64,7 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     // one just inside the right or bottom edge draws a pixel beyond it (the
     // panels leave a border for it).
     //
-    for (int i = 0; i < 128; i++) {
+    for (int i = 0; i < MAXMOBS; i++) {
         if (mob[i].hp <= 0)
             continue;
         int16_t sx = (int16_t)(mx + (int16_t)(((int64_t)mob[i].x - cursorx) / 16384));

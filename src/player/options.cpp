@@ -3,13 +3,14 @@
 
 #include "player/options.h"
 
-#include "core/gamecore.h"
+#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
 #include "player/cursor.h"
 #include "player/hud.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
+#include "enemies/waves.h"
 #include "world/level.h"
 
 uint8_t menuitem = 0;
@@ -64,11 +65,11 @@ void RenderMenuPanel()
 void ProcMainMenu()
 {
     if (dpadi == 1) {
-        if (dpad == 0 && menuitem != 0) {
+        if (dpad == DIR_UP && menuitem != 0) {
             PlaySound(SND_CLICK);
             menuitem--;
         }
-        if (dpad == 4 && menuitem <= 6) {
+        if (dpad == DIR_DOWN && menuitem <= 6) {
             PlaySound(SND_CLICK);
             menuitem++;
         }
@@ -78,9 +79,9 @@ void ProcMainMenu()
     // just moved onto it and the ones that change nothing.
     if (menuitem == MI_SPEED && dpadi == 1) {
         PlaySound(SND_CLICK);
-        if (dpad == 2)
+        if (dpad == DIR_RIGHT)
             gamespeed = (gamespeed + 1) % 4;
-        else if (dpad == 6)
+        else if (dpad == DIR_LEFT)
             gamespeed = gamespeed < 1 ? 3 : gamespeed - 1;
     }
 

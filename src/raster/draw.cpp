@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "raster/font.h"
 #include "raster/screen.h"
-#include "tables/font.h"
 
 char s_textstring[128];
 int8_t l_textstring;

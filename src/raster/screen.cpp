@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "zl/pipeline.h"
-
 uint8_t scrbuf[SCREENSIZE];
 int32_t color[16];
 uint8_t palette[768];
@@ -45,12 +43,12 @@ void InitShades()
 }
 
 //
-// PostRender: the start of every frame. With screen blending the last frame
-// fades by one shade step instead of being cleared, which leaves trails.
+// PostRender: the start of every frame's picture. With screen blending the
+// last frame fades by one shade step instead of being cleared, which leaves
+// trails.
 //
 void PostRender()
 {
-    zlclearscene();
     if (screenblend) {
         for (int i = 0; i < SCREENSIZE; i++)
             scrbuf[i] = NextColor0[scrbuf[i]];

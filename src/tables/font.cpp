@@ -1,4 +1,4 @@
-#include "tables/font.h"
+#include "raster/font.h"
 
 // One cell per character code. Text advances 8 pixels per character, so each cell
 // overlaps its neighbours by 8 columns; letters keep their ink to columns 4..12

@@ -85,30 +85,30 @@ constexpr uint8_t unlock_rows[8][8] = {
     {95, 95, 14, 14, 16, 20, 25, 25},
 };
 
-constexpr std::array<uint8_t, 64 * 64> DecodeLevel()
+constexpr std::array<uint8_t, MAPW * MAPW> DecodeLevel()
 {
-    std::array<uint8_t, 64 * 64> grid{};
-    for (int y = 0; y < 64; y++) {
-        for (int x = 0; x < 64; x++) {
+    std::array<uint8_t, MAPW * MAPW> grid{};
+    for (int y = 0; y < MAPW; y++) {
+        for (int x = 0; x < MAPW; x++) {
             char ch = level_rows[y][x];
-            grid[y * 64 + x] = ch == 'A' ? 10 : ch == 'B' ? 11 : (uint8_t)(ch - '0');
+            grid[y * MAPW + x] = ch == 'A' ? 10 : ch == 'B' ? 11 : (uint8_t)(ch - '0');
         }
     }
     return grid;
 }
 
-constexpr std::array<uint8_t, 64> DecodeUnlock()
+constexpr std::array<uint8_t, REGIONW * REGIONW> DecodeUnlock()
 {
-    std::array<uint8_t, 64> grid{};
-    for (int by = 0; by < 8; by++)
-        for (int bx = 0; bx < 8; bx++)
-            grid[by * 8 + bx] = unlock_rows[by][bx];
+    std::array<uint8_t, REGIONW * REGIONW> grid{};
+    for (int by = 0; by < REGIONW; by++)
+        for (int bx = 0; bx < REGIONW; bx++)
+            grid[by * REGIONW + bx] = unlock_rows[by][bx];
     return grid;
 }
 
 } // namespace
 
-// Both are stored row by row (y major); ResetMap turns them x major.
-const std::array<uint8_t, 64 * 64> map0 = DecodeLevel();
-const std::array<uint8_t, 64> mapu = DecodeUnlock();
-const std::array<int8_t, 65 * 65> mapz0 = {};
+// Both are stored row by row (y major); ResetLevel turns them x major.
+const std::array<uint8_t, MAPW * MAPW> map0 = DecodeLevel();
+const std::array<uint8_t, REGIONW * REGIONW> mapu = DecodeUnlock();
+const std::array<int8_t, CORNERW * CORNERW> mapz0 = {};

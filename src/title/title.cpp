@@ -2,12 +2,13 @@
 
 #include "title/title.h"
 
-#include "core/gamecore.h"
+#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
 #include "player/cursor.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
+#include "enemies/waves.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 
@@ -93,7 +94,7 @@ void ProcGameMainMenu()
     DrawRect(160, 120 + 16 * mmitem, 310, 136 + 16 * mmitem, 14);
 
     // Up and down both just toggle between the two items.
-    if (dpadi == 1 && (dpad == 0 || dpad == 4)) {
+    if (dpadi == 1 && (dpad == DIR_UP || dpad == DIR_DOWN)) {
         mmitem = (mmitem + 1) % 2;
         PlaySound(SND_CLICK);
     }
@@ -102,7 +103,7 @@ void ProcGameMainMenu()
         if (mmitem == 0) {
             NextGameMode = MODE_PLAY;
             ResetMap();
-            cursormode = 0;
+            cursormode = CM_SCAN;
         } else if (mmitem == 1) {
             NextGameMode = MODE_END;
         }

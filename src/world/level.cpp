@@ -1,14 +1,14 @@
-// The live level: cells, corner heights, opening waves, and the level reset.
+// The live level: cells, corner heights, opening waves, and the level as shipped.
 
 #include "world/level.h"
 
-#include "enemies/lines.h"
-#include "enemies/waves.h"
-#include "player/cursor.h"
+#include "zl/fixed.h"
 
-uint8_t map[64 * 64];
-int8_t mapz[65 * 65];
-uint8_t mapunlock[8 * 8];
+uint8_t map[MAPW * MAPW];
+int8_t mapz[CORNERW * CORNERW];
+uint8_t mapunlock[REGIONW * REGIONW];
+
+int32_t cursorx, cursory;
 
 uint8_t wave;
 int32_t funds;
@@ -17,7 +17,7 @@ uint16_t wavedelay;
 
 static inline uint8_t Cell(int x, int y)
 {
-    return map[x * 64 + y];
+    return map[x * MAPW + y];
 }
 
 // Do all four cells around corner (x, y) have this code?
@@ -29,10 +29,10 @@ static bool CornerSurrounded(int x, int y, uint8_t code)
 
 static void LandPass(uint8_t code, int8_t height)
 {
-    for (int x = 1; x <= 62; x++)
-        for (int y = 1; y <= 62; y++)
+    for (int x = 1; x <= MAPW - 2; x++)
+        for (int y = 1; y <= MAPW - 2; y++)
             if (CornerSurrounded(x, y, code))
-                mapz[x * 65 + y] = height;
+                mapz[x * CORNERW + y] = height;
 }
 
 //
@@ -42,36 +42,36 @@ static void LandPass(uint8_t code, int8_t height)
 //
 static void RipplePass(uint8_t code, int8_t test, int add, bool sink)
 {
-    for (int y = 1; y <= 62; y++) {
-        for (int x = 1; x <= 62; x++) {
+    for (int y = 1; y <= MAPW - 2; y++) {
+        for (int x = 1; x <= MAPW - 2; x++) {
             if (!CornerSurrounded(x, y, code))
                 continue;
-            if (mapz[x * 65 + y] == test && mapz[(x - 1) * 65 + (y - 1)] == test &&
-                mapz[x * 65 + (y - 1)] == test && mapz[(x - 1) * 65 + y] == test)
-                mapz[x * 65 + y] = sink ? -6 : (int8_t)((x + y + add) & 7);
+            if (mapz[x * CORNERW + y] == test && mapz[(x - 1) * CORNERW + (y - 1)] == test &&
+                mapz[x * CORNERW + (y - 1)] == test && mapz[(x - 1) * CORNERW + y] == test)
+                mapz[x * CORNERW + y] = sink ? -6 : (int8_t)((x + y + add) & 7);
         }
     }
 }
 
-void ResetMap()
+void ResetLevel()
 {
-    for (int x = 0; x <= 64; x++)
-        for (int y = 0; y <= 64; y++)
-            mapz[x * 65 + y] = mapz0[y * 65 + x];
+    for (int x = 0; x < CORNERW; x++)
+        for (int y = 0; y < CORNERW; y++)
+            mapz[x * CORNERW + y] = mapz0[y * CORNERW + x];
 
-    for (int x = 0; x < 64; x++)
-        for (int y = 0; y < 64; y++)
-            map[x * 64 + y] = map0[y * 64 + x];
+    for (int x = 0; x < MAPW; x++)
+        for (int y = 0; y < MAPW; y++)
+            map[x * MAPW + y] = map0[y * MAPW + x];
 
     // Liquids sink all four corners, the outermost rows and columns included.
-    for (int x = 0; x < 64; x++) {
-        for (int y = 0; y < 64; y++) {
+    for (int x = 0; x < MAPW; x++) {
+        for (int y = 0; y < MAPW; y++) {
             uint8_t c = Cell(x, y);
             if (c == CELL_WATER || c == CELL_HIGHLAND_POOL || c == CELL_LOWLAND_POOL) {
-                mapz[x * 65 + y] = -8;
-                mapz[(x + 1) * 65 + y] = -8;
-                mapz[(x + 1) * 65 + (y + 1)] = -8;
-                mapz[x * 65 + (y + 1)] = -8;
+                mapz[x * CORNERW + y] = -8;
+                mapz[(x + 1) * CORNERW + y] = -8;
+                mapz[(x + 1) * CORNERW + (y + 1)] = -8;
+                mapz[x * CORNERW + (y + 1)] = -8;
             }
         }
     }
@@ -84,32 +84,23 @@ void ResetMap()
     RipplePass(CELL_LOWLAND, -2, 0, true);
 
     // Regions; the cursor starts in the middle of the region open at wave 0.
-    for (int by = 0; by < 8; by++) {
-        for (int bx = 0; bx < 8; bx++) {
-            mapunlock[bx * 8 + by] = mapu[by * 8 + bx];
-            if (mapunlock[bx * 8 + by] == 0) {
-                cursorx = (bx * 8 + 4) * 65536;
-                cursory = (by * 8 + 4) * 65536;
+    for (int by = 0; by < REGIONW; by++) {
+        for (int bx = 0; bx < REGIONW; bx++) {
+            mapunlock[bx * REGIONW + by] = mapu[by * REGIONW + bx];
+            if (mapunlock[bx * REGIONW + by] == 0) {
+                cursorx = (bx * REGIONCELLS + REGIONCELLS / 2) * FRACUNIT;
+                cursory = (by * REGIONCELLS + REGIONCELLS / 2) * FRACUNIT;
             }
         }
     }
-
-    wave = 0;
-    funds = 100;
-    for (int i = 0; i < 128; i++)
-        mob[i].hp = 0;
-    for (int i = 0; i < 128; i++)
-        vline[i].life = 0;
-    wavedelay = 400;
-    lives = 20;
 }
 
 // A mount turns the liquids next to it into the land around them.
 void RaiseLand(int8_t x, int8_t y)
 {
-    if (x < 0 || x > 63 || y < 0 || y > 63)
+    if (x < 0 || x >= MAPW || y < 0 || y >= MAPW)
         return;
-    uint8_t &c = map[x * 64 + y];
+    uint8_t &c = map[x * MAPW + y];
     if (c == CELL_WATER)
         c = CELL_SHORE;
     if (c == CELL_HIGHLAND_POOL)
@@ -124,7 +115,7 @@ void RaiseLand(int8_t x, int8_t y)
 //
 bool CellOpen(int x, int y)
 {
-    if (x < 0 || x > 63 || y < 0 || y > 63)
+    if (x < 0 || x >= MAPW || y < 0 || y >= MAPW)
         return false;
-    return mapunlock[(x / 8) * 8 + y / 8] <= wave;
+    return mapunlock[(x / REGIONCELLS) * REGIONW + y / REGIONCELLS] <= wave;
 }

@@ -3,6 +3,13 @@
 #include <array>
 #include <cstdint>
 
+// The map is 64 x 64 cells, its corner heights 65 x 65, its regions 8 x 8 of
+// 8 x 8 cells each.
+constexpr int MAPW = 64;
+constexpr int CORNERW = MAPW + 1;
+constexpr int REGIONW = 8;
+constexpr int REGIONCELLS = 8;
+
 // Cell-type codes stored in map; 97 to 100 exist only inside the terrain renderer.
 enum {
     CELL_GROUND = 0, CELL_WATER = 1, CELL_SHORE = 2, CELL_HIGHLAND = 3,
@@ -14,20 +21,27 @@ enum {
 };
 
 // Live grids, x-major: map[x * 64 + y], mapz[x * 65 + y], mapunlock[bx * 8 + by].
-extern uint8_t map[64 * 64];
-extern int8_t mapz[65 * 65];
-extern uint8_t mapunlock[8 * 8];
+extern uint8_t map[MAPW * MAPW];
+extern int8_t mapz[CORNERW * CORNERW];
+extern uint8_t mapunlock[REGIONW * REGIONW];
 // The level as shipped, y-major: map0[y * 64 + x], mapu[by * 8 + bx], mapz0[y * 65 + x].
-extern const std::array<uint8_t, 64 * 64> map0;
-extern const std::array<uint8_t, 8 * 8> mapu;
-extern const std::array<int8_t, 65 * 65> mapz0;
+extern const std::array<uint8_t, MAPW * MAPW> map0;
+extern const std::array<uint8_t, REGIONW * REGIONW> mapu;
+extern const std::array<int8_t, CORNERW * CORNERW> mapz0;
+
+// Where the cursor stands, in 16.16 map units: the level reset puts it in the
+// starting region, the player moves it (player/cursor.cpp), and the terrain,
+// the mobs and the minimap are drawn around it.
+extern int32_t cursorx, cursory;
 
 extern uint8_t wave;        // wave in progress or last started; 0 before the first
 extern int32_t funds;
 extern uint8_t lives;
 extern uint16_t wavedelay;  // frames to the next wave; 0 while a wave runs
 
-void ResetMap();
+// The level as shipped: cells, corner heights, regions and the cursor's
+// start. ResetMap (enemies/waves.cpp) runs it at the start of every game.
+void ResetLevel();
 void RaiseLand(int8_t x, int8_t y);
 // Is cell (x, y) in a region open at the current wave? Never for cells off the map.
 bool CellOpen(int x, int y);

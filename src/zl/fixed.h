@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // 16.16 fixed point: 65536 is one map cell. Angles: 4096 per turn.
-enum { FRACUNIT = 65536, ANGLES = 4096, HEIGHTSTEP = 10000 };
+constexpr int FRACUNIT = 65536;   // one map cell
+constexpr int ANGLES = 4096;      // one turn
+constexpr int HEIGHTSTEP = 10000; // one step of the terrain's corner heights
 
 extern const int32_t it_sin[1024];
 extern int32_t f_sin[4096];

@@ -46,14 +46,14 @@ static void SetOperand(int32_t m00, int32_t m01, int32_t m02, int32_t m03,
                        int32_t m20, int32_t m21, int32_t m22, int32_t m23)
 {
     const int32_t m[16] = {m00, m01, m02, m03, m10, m11, m12, m13,
-                           m20, m21, m22, m23, 0, 0, 0, 65536};
+                           m20, m21, m22, m23, 0, 0, 0, FRACUNIT};
     memcpy(matrix2, m, sizeof(matrix2));
 }
 
 void zlrotatex(int angle)
 {
     int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
-    SetOperand(65536, 0, 0, 0,
+    SetOperand(FRACUNIT, 0, 0, 0,
                0, c, -s, 0,
                0, s, c, 0);
     matrixmul();
@@ -64,7 +64,7 @@ void zlrotatey(int angle)
 {
     int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
     SetOperand(c, 0, -s, 0,
-               0, 65536, 0, 0,
+               0, FRACUNIT, 0, 0,
                s, 0, c, 0);
     matrixmul();
 }
@@ -74,15 +74,15 @@ void zlrotatez(int angle)
     int32_t s = f_sin[angle & 4095], c = f_cos[angle & 4095];
     SetOperand(c, -s, 0, 0,
                s, c, 0, 0,
-               0, 0, 65536, 0);
+               0, 0, FRACUNIT, 0);
     matrixmul();
 }
 
 void zltranslate(int tx, int ty, int tz)
 {
-    SetOperand(65536, 0, 0, tx,
-               0, 65536, 0, ty,
-               0, 0, 65536, tz);
+    SetOperand(FRACUNIT, 0, 0, tx,
+               0, FRACUNIT, 0, ty,
+               0, 0, FRACUNIT, tz);
     matrixmul();
 }
 
@@ -103,7 +103,7 @@ void zlpopmatrix()
 //
 void zlpoint(int x, int y, int z)
 {
-    const int32_t v[4] = {x, y, z, 65536};
+    const int32_t v[4] = {x, y, z, FRACUNIT};
     int32_t out[3];
     for (int p = 0; p < 3; p++) {
         int32_t sum = 0;
@@ -134,7 +134,7 @@ void zlpoint(int x, int y, int z)
 void zlclearscene()
 {
     memset(matrix, 0, sizeof(matrix));
-    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 65536;
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = FRACUNIT;
     zlrotatex(tcamera[3]);
     zlrotatey(tcamera[4]);
     zlrotatez(tcamera[5]);
@@ -145,12 +145,7 @@ void zlclearscene()
     for (int i = 3; i < 6; i++) {
         camera[i] &= 4095;
         tcamera[i] &= 4095;
-        int d = camera[i] - tcamera[i];
-        if (d > 2048)
-            d -= 4096;
-        else if (d < -2048)
-            d += 4096;
-        tcamera[i] += d / 8;
+        tcamera[i] += calcturn(tcamera[i], camera[i]) / 8;
     }
 }
 

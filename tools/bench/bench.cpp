@@ -5,10 +5,12 @@
 
 #include <cstring>
 
-#include "core/gamecore.h"
+#include "core/state.h"
+#include "game/game.h"
 #include "core/input.h"
 #include "enemies/models.h"
 #include "enemies/waves.h"
+#include "player/build.h"
 #include "player/cursor.h"
 #include "player/hud.h"
 #include "player/marker.h"
@@ -18,7 +20,7 @@
 #include "world/level.h"
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
-#include "zl/terrain.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -40,8 +42,11 @@ void SetUpGame()
     memset(vbutton, 0, sizeof(vbutton));
     dpad = olddpad = -1;
     for (int i = 0; i < 60; i++) {
+        zlclearscene();
         PostRender();
         PlayerIteraction();
+        PlayerAction();
+        ProcAi();
     }
 }
 

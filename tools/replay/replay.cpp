@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gamecore.h"
+#include "core/state.h"
+#include "game/game.h"
 #include "core/hooks.h"
 #include "image.h"
 #include "platform/i_input.h"

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <sstream>
 
-#include "core/gamecore.h"
+#include "core/state.h"
+#include "game/game.h"
 #include "core/input.h"
 #include "core/sound.h"
 #include "enemies/lines.h"
 #include "enemies/mobs.h"
+#include "enemies/turretfire.h"
 #include "enemies/waves.h"
 #include "player/build.h"
 #include "player/cursor.h"

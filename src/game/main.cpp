@@ -1,6 +1,6 @@
 // Wirekeep: a wireframe tower-defence game.
 
-#include "core/gamecore.h"
+#include "game/game.h"
 #include "platform/i_system.h"
 
 int main(int argc, char **argv)

@@ -1,13 +1,12 @@
 // The terrain around the cursor, drawn cell by cell as wireframe.
 
-#include "zl/terrain.h"
+#include "world/terrain.h"
 
 #include <cstdint>
 
-#include "core/gamecore.h"
-#include "player/cursor.h"
-#include "raster/draw.h"
+#include "core/state.h"
 #include "world/level.h"
+#include "zl/fixed.h"
 #include "zl/pipeline.h"
 
 // The cell being drawn: its map position in 16.16 and its corner heights.
@@ -26,27 +25,27 @@ static void CellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
 static void Corners(int32_t k)
 {
     CellPoint(0, 0, 0, h00 + k);
-    CellPoint(1, 65536, 0, h10 + k);
-    CellPoint(2, 65536, 65536, h11 + k);
-    CellPoint(3, 0, 65536, h01 + k);
+    CellPoint(1, FRACUNIT, 0, h10 + k);
+    CellPoint(2, FRACUNIT, FRACUNIT, h11 + k);
+    CellPoint(3, 0, FRACUNIT, h01 + k);
 }
 
 // The four corners at one fixed height, from slot `first` on.
 static void FlatCorners(int first, int32_t h)
 {
     CellPoint(first + 0, 0, 0, h);
-    CellPoint(first + 1, 65536, 0, h);
-    CellPoint(first + 2, 65536, 65536, h);
-    CellPoint(first + 3, 0, 65536, h);
+    CellPoint(first + 1, FRACUNIT, 0, h);
+    CellPoint(first + 2, FRACUNIT, FRACUNIT, h);
+    CellPoint(first + 3, 0, FRACUNIT, h);
 }
 
 // A square inset by i on every side, at height h, from slot `first` on.
 static void Inset(int first, int32_t i, int32_t h)
 {
     CellPoint(first + 0, i, i, h);
-    CellPoint(first + 1, 65536 - i, i, h);
-    CellPoint(first + 2, 65536 - i, 65536 - i, h);
-    CellPoint(first + 3, i, 65536 - i, h);
+    CellPoint(first + 1, FRACUNIT - i, i, h);
+    CellPoint(first + 2, FRACUNIT - i, FRACUNIT - i, h);
+    CellPoint(first + 3, i, FRACUNIT - i, h);
 }
 
 //
@@ -57,9 +56,9 @@ static void Inset(int first, int32_t i, int32_t h)
 static void Sweep(int32_t g)
 {
     CellPoint(0, 0, g, h00 - 10000);
-    CellPoint(1, 65536, g, h10 - 10000);
+    CellPoint(1, FRACUNIT, g, h10 - 10000);
     CellPoint(2, g, 0, h11 - 10000);
-    CellPoint(3, g, 65536, h01 - 10000);
+    CellPoint(3, g, FRACUNIT, h01 - 10000);
 }
 
 static void Ring(int first, uint8_t c)
@@ -274,21 +273,21 @@ static void DrawCell(int code, int x, int y)
 void RenderCell(int8_t x, int8_t y)
 {
     int code = CELL_OUTSIDE;
-    if (x >= 0 && x <= 63 && y >= 0 && y <= 63) {
-        code = map[x * 64 + y];
-        const int u = mapunlock[(x / 8) * 8 + y / 8];
+    if (x >= 0 && x < MAPW && y >= 0 && y < MAPW) {
+        code = map[x * MAPW + y];
+        const int u = mapunlock[(x / REGIONCELLS) * REGIONW + y / REGIONCELLS];
         if (u > wave + 1)
             code = CELL_LOCKED;
         else if (u > wave)
             code = code == CELL_ROAD ? CELL_OPENING_ROAD : CELL_OPENING;
 
-        h00 = mapz[x * 65 + y] * 10000;
-        h10 = mapz[(x + 1) * 65 + y] * 10000;
-        h11 = mapz[(x + 1) * 65 + (y + 1)] * 10000;
-        h01 = mapz[x * 65 + (y + 1)] * 10000;
+        h00 = mapz[x * CORNERW + y] * HEIGHTSTEP;
+        h10 = mapz[(x + 1) * CORNERW + y] * HEIGHTSTEP;
+        h11 = mapz[(x + 1) * CORNERW + (y + 1)] * HEIGHTSTEP;
+        h01 = mapz[x * CORNERW + (y + 1)] * HEIGHTSTEP;
     }
-    cellx = x * 65536;
-    celly = y * 65536;
+    cellx = x * FRACUNIT;
+    celly = y * FRACUNIT;
 
     if (!ProjectCell(code))
         return;
@@ -304,7 +303,7 @@ void RenderCell(int8_t x, int8_t y)
 //
 void RenderMap()
 {
-    const int mx = cursorx / 65536, my = cursory / 65536;
+    const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
     for (int r = -6; r <= 5; r++) {
         for (int j = 7; j >= 1; j--) {
             RenderCell((int8_t)(mx - j), (int8_t)(my + r));

@@ -1,0 +1,107 @@
+// The frame loop. Everything that happens in a frame is listed here, in the
+// order it happens: GameFrame for every mode, GameStep for play.
+
+#include "game/game.h"
+
+#include "core/hooks.h"
+#include "core/input.h"
+#include "core/state.h"
+#include "enemies/lines.h"
+#include "enemies/models.h"
+#include "enemies/waves.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "player/build.h"
+#include "player/cursor.h"
+#include "player/hud.h"
+#include "player/marker.h"
+#include "player/options.h"
+#include "raster/screen.h"
+#include "title/title.h"
+#include "world/terrain.h"
+#include "zl/pipeline.h"
+
+//
+// GameStep: the play frame, mode 5. All of its logic runs before any of its
+// drawing, and each drawing step paints over the ones before it. The two
+// pieces of input read at the end (the BUY panel's selection and the options
+// menu) act from the next frame on.
+//
+void GameStep()
+{
+    // Logic.
+    PlayerIteraction();     // camera target, cursor, mode buttons, the marker choice
+    PlayerAction();         // build, buy or sell on the cursor's cell
+    PlayerMenuButton();     // START opens the menu, without a click or a flash
+    ProcAi();               // spawning, mob steps and turret fire, the wave countdown
+
+    // Drawing.
+    RenderMap();            // the terrain around the cursor
+    RenderCursor();         // the marker over the cursor's cell
+    RenderMobs();           // the object pass: the mobs first,
+    RenderLines();          // then the line effects, which also move and age here
+    RenderGameGUI();        // the HUD and the panel of the current mode
+
+    // Input read at the end of the frame, inside the panels.
+    if (cursormode == CM_BUY) {
+        ProcBuyMenu();          // X and Y pick the turret to buy
+        RenderBuySelection();   // the choice, as it now stands
+    } else if (cursormode == CM_MENU) {
+        ProcMainMenu();
+    }
+}
+
+void ProcGameState()
+{
+    switch (GameMode) {
+    case MODE_TITLE:
+        ProcGameMainMenu();
+        break;
+    case MODE_PLAY:
+        GameStep();
+        break;
+    case MODE_END:
+        EndScreen();
+        break;
+    }
+    GameMode = NextGameMode;
+}
+
+//
+// GameFrame: one frame's picture. The view is built from the smoothed
+// camera as it stood before this frame; the camera then glides one step
+// toward its target, in every mode.
+//
+void GameFrame()
+{
+    zlclearscene();     // this frame's view, then the camera glide
+    PostRender();       // fade the last frame one shade step, or clear it
+    ProcGameState();    // the handler of the current mode
+}
+
+//
+// GameCoreTick: input is polled after the frame is drawn and before it is
+// shown, so every handler sees the buttons as they were at the end of the
+// frame before.
+//
+void GameCoreTick()
+{
+    CoreProcInput();
+    I_FinishUpdate(scrbuf);
+    if (gamespeed > 0)
+        I_Sleep(gamespeed * 10);
+}
+
+void StartGameLoop()
+{
+    while (GameLoopEnabled) {
+        GameFrame();
+        GameCoreTick();
+        count++;
+        // Closing the window ends the game the way the end screen does.
+        if (I_QuitRequested())
+            GameLoopEnabled = 0;
+        if (hooks.frameend)
+            hooks.frameend();
+    }
+}

@@ -1,0 +1,87 @@
+// Start-up and shutdown: the machine comes up, a level stands before the
+// first frame, and the exit hook closes everything on the way out.
+
+#include "game/game.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/input.h"
+#include "core/sound.h"
+#include "enemies/waves.h"
+#include "platform/i_console.h"
+#include "platform/i_input.h"
+#include "platform/i_sound.h"
+#include "platform/i_system.h"
+#include "platform/i_video.h"
+#include "raster/draw.h"
+#include "raster/screen.h"
+#include "zl/fixed.h"
+
+int32_t audio_rate = 22050;
+uint16_t audio_format = 0x0010;
+int32_t audio_channels = 1;
+int32_t audio_buffers = 1024;
+
+//
+// InitGameCore: bring the machine up. Any failure here ends the process with
+// status 1, and from step 2 on the exit hook closes whatever was opened.
+//
+void InitGameCore()
+{
+    InitMath();
+    atexit(Terminate);
+    RamHack();
+
+    if (I_Init() < 0) {
+        fprintf(stderr, "Couldn't initialize SDL: %s\n", I_GetError());
+        exit(1);
+    }
+    if (!I_OpenAudio(audio_rate, audio_format, audio_channels, audio_buffers)) {
+        printf("Unable to open audio!\n");
+        fflush(stdout);
+        exit(1);
+    }
+    I_ShowCursor(0);
+    if (!I_SetVideoMode()) {
+        fprintf(stderr, "Couldn't set 320x240x8 video mode: %s\n", I_GetError());
+        exit(1);
+    }
+    InitPalette();
+    I_SetPalette(palette);
+
+    if (I_NumJoysticks() > 0) {
+        joy = I_OpenJoystick();
+        if (!joy)
+            fprintf(stderr, "Couldn't open joystick 0: %s\n", I_GetError());
+    }
+
+    LoadSound();
+    SetVolume(volume);
+}
+
+//
+// InitGame: the shade tables first (they depend on nothing), then a level,
+// so that one stands before the first frame although the title comes first.
+//
+void InitGame()
+{
+    InitShades();
+    InitFont();
+    ResetMap();
+}
+
+void ShutDownCore()
+{
+}
+
+//
+// Terminate: the exit hook. Closes audio and SDL; on the console it then
+// hands the machine back to its menu program.
+//
+void Terminate()
+{
+    I_CloseAudio();
+    I_Quit();
+    I_ReturnToMenu();
+}
