@@ -8,7 +8,7 @@
 #include "zl/pipeline.h"
 
 vline_t vline[MAXLINES];
-vline_t newvline;
+static vline_t newvline;
 
 // Line coordinates wrap like the 32-bit registers they always lived in;
 // nothing in the game moves a line far enough for it to matter.

@@ -16,7 +16,6 @@ struct vline_t {
 static_assert(sizeof(vline_t) == 16 * 4, "line records are sixteen ints");
 
 extern vline_t vline[MAXLINES];
-extern vline_t newvline;
 
 void SpawnLine();
 void RenderLines();

@@ -27,6 +27,8 @@ static const model_t models[3] = {
      4, {{0, 1}, {2, 1}, {2, 3}, {3, 0}}},
 };
 
+static void MobModel(uint8_t index);
+
 //
 // RenderMobs: only mobs within the drawn part of the map, seven cells to
 // either side of the cursor and five ahead or behind, are transformed.
@@ -54,7 +56,7 @@ void RenderMobs()
 // one that turns out not to be visible. The whole model stands or falls by
 // its first vertex: no line of it is clipped here.
 //
-void MobModel(uint8_t index)
+static void MobModel(uint8_t index)
 {
     if (index >= MAXMOBS)
         return;

@@ -3,4 +3,3 @@
 #include <cstdint>
 
 void RenderMobs();
-void MobModel(uint8_t index);

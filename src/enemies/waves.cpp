@@ -13,6 +13,8 @@ uint16_t wavemobleft;
 uint16_t mobdelay;
 int32_t spawnx, spawny;
 
+static void SpawnMob();
+
 //
 // ResetMap: a new game on the shipped level, with empty pools.
 //
@@ -104,7 +106,7 @@ void TrySpawn()
     SpawnMob();
 }
 
-void SpawnMob()
+static void SpawnMob()
 {
     for (int i = 0; i < MAXMOBS; i++) {
         mob_t &m = mob[i];

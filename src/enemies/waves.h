@@ -46,5 +46,4 @@ void ResetMap();
 void ProcAi();
 void NewWave();
 void TrySpawn();
-void SpawnMob();
 void BuildPathField();

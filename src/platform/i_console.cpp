@@ -10,7 +10,6 @@
 #include <unistd.h>
 #endif
 
-int32_t gp2x_dev = 0;
 volatile uint16_t *MEM_REG = nullptr;
 
 // Replace the 4-bit field at bit 'shift' of one 16-bit register, keeping the rest.
@@ -37,6 +36,10 @@ void RamHackRegisters(volatile uint16_t *window)
     SetField(window, 0x3802, 4, 1);
     SetField(window, 0x3802, 0, 1);
 }
+
+#ifdef WIREKEEP_CONSOLE
+static int32_t gp2x_dev = 0;
+#endif
 
 void RamHack()
 {

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t gp2x_dev;
 extern volatile uint16_t *MEM_REG;
 
 // The seven register writes of the tweak, on a 64 KiB window of 16-bit registers.

@@ -7,48 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
-
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 
 static bool quitrequested;
 
-#ifdef WIREKEEP_CONSOLE
-
-int I_NumJoysticks()
-{
-    return SDL_NumJoysticks();
-}
-
-void *I_OpenJoystick()
-{
-    return SDL_JoystickOpen(0);
-}
-
-static uint8_t scripted[JB_COUNT];
-
-void I_JoystickUpdate()
-{
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-        if (ev.type == SDL_QUIT)
-            quitrequested = true;
-    SDL_JoystickUpdate();
-    if (i_scriptinput)
-        i_scriptinput(scripted);
-}
-
-int I_JoystickButton(void *joy, int n)
-{
-    if (i_scriptinput)
-        return n >= 0 && n < JB_COUNT ? scripted[n] : 0;
-    return SDL_JoystickGetButton(static_cast<SDL_Joystick *>(joy), n);
-}
-
-#else
-
 //
-// The desktop controls. One table each for the keyboard and the gamepad, so
-// that a port can change them in one place.
+// The desktop keys. One table for the keyboard (and one for the gamepad
+// below), so that a port can change them in one place. A key drives at most
+// one button; a button may have several keys.
 //
 struct KeyBinding {
     SDLKey key;
@@ -73,6 +39,50 @@ static const KeyBinding keybindings[] = {
     {SDLK_EQUALS, JB_VOLUP},  {SDLK_PLUS, JB_VOLUP},   {SDLK_KP_PLUS, JB_VOLUP},
     {SDLK_MINUS, JB_VOLDOWN}, {SDLK_KP_MINUS, JB_VOLDOWN},
 };
+
+int I_KeyButton(int key)
+{
+    for (const KeyBinding &kb : keybindings)
+        if (kb.key == key)
+            return kb.button;
+    return -1;
+}
+
+#ifdef WIREKEEP_CONSOLE
+
+static uint8_t scripted[JB_COUNT];
+
+// A replay script is a controller of its own, whether or not the console's
+// is there.
+int I_NumJoysticks()
+{
+    return i_scriptinput ? 1 : SDL_NumJoysticks();
+}
+
+void *I_OpenJoystick()
+{
+    return i_scriptinput ? static_cast<void *>(scripted) : SDL_JoystickOpen(0);
+}
+
+void I_JoystickUpdate()
+{
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        if (ev.type == SDL_QUIT)
+            quitrequested = true;
+    SDL_JoystickUpdate();
+    if (i_scriptinput)
+        i_scriptinput(scripted);
+}
+
+int I_JoystickButton(void *joy, int n)
+{
+    if (i_scriptinput)
+        return n >= 0 && n < JB_COUNT ? scripted[n] : 0;
+    return SDL_JoystickGetButton(static_cast<SDL_Joystick *>(joy), n);
+}
+
+#else
 
 // Gamepad buttons in the standard controller layout the compatibility
 // layer reports: A, B, X, Y, back, guide, start, the sticks, the shoulders
@@ -142,9 +152,13 @@ void I_JoystickUpdate()
     }
     int nkeys = 0;
     const Uint8 *keys = SDL_GetKeyState(&nkeys);
-    for (const KeyBinding &kb : keybindings)
-        if (kb.key < nkeys && keys[kb.key])
-            vpad.buttons[kb.button] = 1;
+    for (int k = 0; k < nkeys; k++) {
+        if (!keys[k])
+            continue;
+        int b = I_KeyButton(k);
+        if (b >= 0)
+            vpad.buttons[b] = 1;
+    }
     if (vpad.pad) {
         SDL_JoystickUpdate();
         ReadGamepad(vpad.buttons);

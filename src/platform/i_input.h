@@ -14,6 +14,9 @@ enum {
     JB_VOLUP = 16, JB_VOLDOWN = 17, JB_COUNT = 18
 };
 
+// The console button a desktop key drives (an SDL key code), or -1.
+int I_KeyButton(int key);
+
 int I_NumJoysticks();
 void *I_OpenJoystick();         // null on failure (I_GetError tells why)
 void I_JoystickUpdate();

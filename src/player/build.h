@@ -5,6 +5,5 @@
 extern int32_t cost;
 extern const char tower_name[6][32];
 extern const uint16_t tower_cost[6];
-extern const uint16_t sell_cost[7];
 
 void PlayerAction();

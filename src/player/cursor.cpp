@@ -22,7 +22,7 @@ uint8_t towermenu;
 
 // Camera target per mode: eye x offset from the cursor, eye height, eye z
 // offset, pitch, yaw, roll.
-const int32_t cm_cam[5][6] = {
+static const int32_t cm_cam[5][6] = {
     {0, 585536, -200000, -812, 0, 0},         // SCAN
     {0, 385536, -220000, -612, 0, 0},         // BUY
     {0, 345536, -250000, -512, 0, 0},         // SELL
@@ -30,7 +30,7 @@ const int32_t cm_cam[5][6] = {
     {-200000, 285536, -400000, -412, 400, 0}, // MENU
 };
 
-const int32_t cm_speed[5] = {10000, 8000, 8000, 20000, 0};
+static const int32_t cm_speed[5] = {10000, 8000, 8000, 20000, 0};
 
 // The cursor stays strictly inside the map: 64 cells of 65536, but never 0.
 static const int32_t CURSOR_MAX = MAPW * FRACUNIT - 1;

@@ -13,8 +13,6 @@ extern int32_t cursormodecount;
 extern uint8_t cursorvisual;       // a MARK_ value
 extern uint8_t dpadpower;
 extern uint8_t towermenu;
-extern const int32_t cm_cam[5][6];
-extern const int32_t cm_speed[5];
 
 void PlayerIteraction();
 void PlayerMenuButton();

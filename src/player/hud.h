@@ -5,8 +5,6 @@
 extern const char cmc[5][5];
 extern const int32_t cm_dr[5][4];
 extern const int32_t cm_dr1[5][4];
-extern const uint8_t drc[5];
-extern const uint8_t drc1[5];
 extern int32_t dr[4];
 extern int32_t dr1[4];
 

@@ -9,12 +9,12 @@
 
 int32_t matrix[16];
 int32_t matrix2[16];
-int32_t mmatrix[16];
-int32_t matrixstack[16];
+static int32_t mmatrix[16];
+static int32_t matrixstack[16];
 int32_t camera[6];
 int32_t tcamera[6];
 int32_t dist = 95500;
-int32_t dist0 = 90000;
+static int32_t dist0 = 90000;
 int32_t vbufferx[1024];
 int32_t vbuffery[1024];
 int32_t vbufferz[1024];

@@ -4,12 +4,9 @@
 
 extern int32_t matrix[16];
 extern int32_t matrix2[16];
-extern int32_t mmatrix[16];
-extern int32_t matrixstack[16];
 extern int32_t camera[6];    // target: eye x, height, z, pitch, yaw, roll
 extern int32_t tcamera[6];   // the smoothed camera the view is built from
 extern int32_t dist;         // depth offset of the eye
-extern int32_t dist0;        // visibility limit
 extern int32_t vbufferx[1024];
 extern int32_t vbuffery[1024];
 extern int32_t vbufferz[1024];
