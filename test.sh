@@ -5,10 +5,20 @@ set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
 wirekeep_setup
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The folders include each other only downward.
+python3 tools/check_layers.py src
+
+wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
+
+# The console build compiles, and its replay tool plays a script like the others.
+wirekeep_build build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
+    -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF
+tools/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
+
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
-    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON
+    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
 fi

@@ -1,13 +1,17 @@
-// Whole-game regression replays: a scripted game is played headless and the
-// digests of its final state and frame are compared with a golden file, so
-// that any change in behaviour shows.
+// Whole-game regression replays: every script in tests/replays/ is played
+// headless, and digests of the state and the frame at a few checkpoints, and
+// of the whole event log, are compared with the script's golden file. A
+// failure names the first checkpoint that differs, so it says roughly where
+// behaviour changed.
 //
 // After an intended change, regenerate the goldens instead of editing them:
-//   WIREKEEP_REGEN_GOLDEN=1 tests/wirekeep-tests --gtest_filter='Regression*'
+//   WIREKEEP_REGEN_GOLDEN=1 tests/wirekeep-tests --gtest_filter='Replays*'
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,54 +31,140 @@ std::string Hex(uint64_t v)
     return buf;
 }
 
-struct Played {
-    std::string state, frame, events;
-    std::vector<std::string> midstates;
+struct Replay {
+    const char *name;                  // tests/replays/<name>.txt
+    unsigned frames;                   // the last checkpoint
+    std::vector<unsigned> checkpoints; // earlier ones
 };
 
-// Plays tests/replays/<name>.txt for the given number of frames, with the
-// state also taken after each of the frame counts in `mid`.
-Played Play(const std::string &name, unsigned frames, const std::vector<unsigned> &mid = {})
+//
+// Every script, with where to look. A script that ends the game (quitting to
+// the end screen and out) is looked at no later than its last frame.
+//
+const Replay replays[] = {
+    {"buy-shot", 198, {50, 100, 150}},
+    {"camera-modes", 924, {231, 462, 693}},
+    {"combat", 12000, {3000, 5000, 6280, 9000}},
+    {"cursor-walk", 21000, {5000, 10000, 15000}},
+    {"menu-tour", 527, {130, 260, 390}},
+    {"scan-by-the-base", 1268, {317, 634, 951}},
+    {"title-new-game", 365, {91, 182, 273}},
+    {"title-quit", 11, {3, 6, 9}},
+};
+
+struct Played {
+    std::map<unsigned, std::string> states, frames;
+    std::string events;
+};
+
+Played Play(const Replay &r)
 {
-    std::string n = std::to_string(frames);
-    std::string state = TempPath(name + ".json"), frame = TempPath(name + ".pgm"),
-                events = TempPath(name + ".events");
-    std::string args = "--frames " + n + " --script " + ReplayDir() + name + ".txt --state " + n +
-                       ":" + state + " --frame " + n + ":" + frame + " --events " + events;
-    for (unsigned k : mid)
-        args += " --state " + std::to_string(k) + ":" + TempPath(name + std::to_string(k) + ".json");
+    std::vector<unsigned> at = r.checkpoints;
+    at.push_back(r.frames);
+    std::string name = r.name;
+    std::string events = TempPath(name + ".events");
+    std::string args = "--frames " + std::to_string(r.frames) + " --script " + ReplayDir() + name +
+                       ".txt --events " + events;
+    for (unsigned k : at) {
+        std::string n = std::to_string(k);
+        args += " --state " + n + ":" + TempPath(name + n + ".json") + " --frame " + n + ":" +
+                TempPath(name + n + ".pgm");
+    }
     EXPECT_EQ(RunReplay(args), 0) << name;
-    Played p{ReadFile(state), ReadFile(frame), ReadFile(events), {}};
-    unlink(state.c_str());
-    unlink(frame.c_str());
-    unlink(events.c_str());
-    for (unsigned k : mid) {
-        std::string path = TempPath(name + std::to_string(k) + ".json");
-        p.midstates.push_back(ReadFile(path));
-        unlink(path.c_str());
+    Played p;
+    p.events = ReadFile(events);
+    for (unsigned k : at) {
+        std::string n = std::to_string(k);
+        p.states[k] = ReadFile(TempPath(name + n + ".json"));
+        p.frames[k] = ReadFile(TempPath(name + n + ".pgm"));
     }
     return p;
 }
 
-// Compares the digests with tests/replays/<name>.golden, or rewrites it
-// when WIREKEEP_REGEN_GOLDEN is set.
-void CheckGolden(const std::string &name, const Played &p)
+//
+// The golden file: "state HEX" and "frame HEX" for the last frame first,
+// then "state@K HEX" and "frame@K HEX" for each earlier checkpoint K in
+// order, then "events HEX".
+//
+std::vector<std::string> DigestLines(const Replay &r, const Played &p)
 {
-    ASSERT_FALSE(p.state.empty());
-    ASSERT_FALSE(p.frame.empty());
-    std::string text = "state " + Hex(Digest(p.state)) + "\nframe " + Hex(Digest(p.frame)) + "\n";
-    std::string golden = ReplayDir() + name + ".golden";
+    std::vector<std::string> lines;
+    lines.push_back("state " + Hex(Digest(p.states.at(r.frames))));
+    lines.push_back("frame " + Hex(Digest(p.frames.at(r.frames))));
+    for (unsigned k : r.checkpoints) {
+        lines.push_back("state@" + std::to_string(k) + " " + Hex(Digest(p.states.at(k))));
+        lines.push_back("frame@" + std::to_string(k) + " " + Hex(Digest(p.frames.at(k))));
+    }
+    lines.push_back("events " + Hex(Digest(p.events)));
+    return lines;
+}
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+class Replays : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(Replays, PlayAsTheyAlwaysHave)
+{
+    const Replay &r = GetParam();
+    Played p = Play(r);
+    for (auto &[k, s] : p.states)
+        ASSERT_FALSE(s.empty()) << "no state written at frame " << k;
+    for (auto &[k, f] : p.frames)
+        ASSERT_EQ(f.size(), 15u + 320 * 240) << "no frame written at frame " << k;
+
+    std::vector<std::string> got = DigestLines(r, p);
+    std::string golden = ReplayDir() + r.name + ".golden";
     const char *regen = getenv("WIREKEEP_REGEN_GOLDEN");
     if (regen && *regen && *regen != '0') {
+        std::string text;
+        for (const std::string &l : got)
+            text += l + "\n";
         WriteFile(golden, text);
         GTEST_SKIP() << "regenerated " << golden;
     }
-    std::string want = ReadFile(golden);
-    ASSERT_FALSE(want.empty()) << "no golden for " << name
-                               << "; make one with WIREKEEP_REGEN_GOLDEN=1";
-    EXPECT_EQ(want, text) << name << " plays differently now. If the change is intended, "
-                          << "regenerate with WIREKEEP_REGEN_GOLDEN=1";
+    std::vector<std::string> want = Lines(ReadFile(golden));
+    ASSERT_FALSE(want.empty()) << "no golden for " << r.name << "; make one with WIREKEEP_REGEN_GOLDEN=1";
+    ASSERT_EQ(want.size(), got.size()) << golden << " lists other checkpoints than the table";
+    // Earliest checkpoint first: the first difference says where play changed.
+    std::vector<size_t> order;
+    for (size_t i = 2; i + 1 < got.size(); i++)
+        order.push_back(i);
+    order.push_back(0);
+    order.push_back(1);
+    order.push_back(got.size() - 1);
+    for (size_t i : order)
+        ASSERT_EQ(want[i], got[i]) << r.name << " plays differently now. If the change is "
+                                   << "intended, regenerate with WIREKEEP_REGEN_GOLDEN=1";
 }
+
+TEST(Replays, EveryScriptIsInTheTable)
+{
+    for (const auto &e : std::filesystem::directory_iterator(ReplayDir())) {
+        if (e.path().extension() != ".txt")
+            continue;
+        std::string stem = e.path().stem().string();
+        bool listed = false;
+        for (const Replay &r : replays)
+            listed |= stem == r.name;
+        EXPECT_TRUE(listed) << e.path() << " is played by no test";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Replays, ::testing::ValuesIn(replays),
+                         [](const ::testing::TestParamInfo<Replay> &param) {
+                             std::string n = param.param.name;
+                             for (char &c : n)
+                                 if (c == '-')
+                                     c = '_';
+                             return n;
+                         });
 
 int CountEvents(const std::string &events, const std::string &what)
 {
@@ -89,24 +179,23 @@ int CountEvents(const std::string &events, const std::string &what)
 
 // combat.txt (written by combat_gen.py): a game from the title screen in
 // which turrets are built by the road, sixteen waves are met, four mobs get
-// through and the rest are shot down.
-TEST(Regression, Combat)
+// through and the rest are shot down. What the game shows, beside the digests.
+TEST(Regression, CombatPlaysOut)
 {
+    Played p = Play(replays[2]);
+    const std::string &mid5000 = p.states.at(5000), &mid6280 = p.states.at(6280), &end = p.states.at(12000);
     // Nothing is bought or sold between frames 4500 and 6300, in waves 8 and 9.
-    Played p = Play("combat", 12000, {5000, 6280});
-    // What the game shows before the digests say whether it is unchanged.
-    ASSERT_EQ(p.midstates.size(), 2u);
-    long long before = JsonNumber(p.midstates[0], "funds"), after = JsonNumber(p.midstates[1], "funds");
+    long long before = JsonNumber(mid5000, "funds"), after = JsonNumber(mid6280, "funds");
     EXPECT_GT(after, before + 5) << "kills pay, beyond the plant's 5 at the start of wave 9";
-    EXPECT_EQ(JsonNumber(p.midstates[1], "wave"), 9);
-    EXPECT_EQ(JsonNumber(p.state, "GameMode"), 5) << "still playing";
-    EXPECT_GE(JsonNumber(p.state, "wave"), 11) << "more than ten waves met";
-    EXPECT_EQ(JsonNumber(p.state, "lives"), 16) << "waves 1 and 2 came through undefended";
+    EXPECT_EQ(JsonNumber(mid6280, "wave"), 9);
+    EXPECT_EQ(JsonNumber(end, "GameMode"), 5) << "still playing";
+    EXPECT_GE(JsonNumber(end, "wave"), 11) << "more than ten waves met";
+    EXPECT_EQ(JsonNumber(end, "lives"), 16) << "waves 1 and 2 came through undefended";
     // Lives lost and one sale beep; every wave start plays the victory.
     EXPECT_EQ(CountEvents(p.events, "sound 1"), 4 + 1);
-    EXPECT_EQ(CountEvents(p.events, "sound 3"), JsonNumber(p.state, "wave"));
+    EXPECT_EQ(CountEvents(p.events, "sound 3"), JsonNumber(end, "wave"));
     EXPECT_EQ(CountEvents(p.events, "sound 2"), 12) << "two mounts, nine turrets and a plant bought";
-    std::vector<long long> map = JsonValues(p.state, "map");
+    std::vector<long long> map = JsonValues(end, "map");
     ASSERT_EQ(map.size(), 4096u);
     int turrets = 0, plants = 0;
     for (long long c : map) {
@@ -115,7 +204,6 @@ TEST(Regression, Combat)
     }
     EXPECT_EQ(turrets, 8);
     EXPECT_EQ(plants, 1);
-    CheckGolden("combat", p);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,10 +73,29 @@ inline void WriteFile(const std::string &path, const std::string &text)
     f << text;
 }
 
+// A scratch folder of this test process's own, removed with everything in it
+// when the process ends, so that the tests leave nothing behind.
+inline const std::string &ScratchDir()
+{
+    // Never destroyed: the exit handler below still needs it.
+    static const std::string *dir = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "wirekeep-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            abort();
+        auto *d = new std::string(tmpl);
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(ScratchDir(), ec);
+        });
+        return d;
+    }();
+    return *dir;
+}
+
 // A scratch file name unique to this test process.
 inline std::string TempPath(const std::string &name)
 {
-    return "/tmp/wirekeep-test-" + std::to_string(getpid()) + "-" + name;
+    return ScratchDir() + "/" + name;
 }
 
 // The numbers of one key of the replay tool's state JSON: one for a scalar,
