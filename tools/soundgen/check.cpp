@@ -16,22 +16,31 @@ namespace {
 
 constexpr float kClipLevel = 32767.0f / 32768.0f;
 
-std::uint32_t le16(const unsigned char* p) {
+std::uint32_t le16(const unsigned char *p)
+{
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
 }
 
-std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
+std::uint32_t le32(const unsigned char *p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
 
-double toDb(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -999.0; }
+double toDb(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : -999.0;
+}
 
-std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0) {
+std::string format(const char *fmt, double a, double b = 0.0, double c = 0.0)
+{
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a, b, c);
     return buf;
 }
 
 // Length, peak, RMS and clipping over all channels.
-Figures levels(const Audio& audio) {
+Figures levels(const Audio &audio)
+{
     Figures f;
     f.seconds = audio.seconds();
     double sumSq = 0.0, peak = 0.0;
@@ -39,7 +48,8 @@ Figures levels(const Audio& audio) {
         const double a = std::fabs(static_cast<double>(s));
         sumSq += a * a;
         peak = std::max(peak, a);
-        if (std::fabs(s) >= kClipLevel) ++f.clipped;
+        if (std::fabs(s) >= kClipLevel)
+            ++f.clipped;
     }
     if (!audio.samples.empty()) {
         f.peakDb = toDb(peak);
@@ -48,9 +58,10 @@ Figures levels(const Audio& audio) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
-bool loadWav(const std::string& path, Audio& audio, std::string& error) {
+bool loadWav(const std::string &path, Audio &audio, std::string &error)
+{
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot open " + path;
@@ -65,7 +76,7 @@ bool loadWav(const std::string& path, Audio& audio, std::string& error) {
     }
     audio = Audio{};
     bool haveFormat = false;
-    const unsigned char* data = nullptr;
+    const unsigned char *data = nullptr;
     std::size_t dataSize = 0;
     int blockAlign = 0;
     std::size_t pos = 12;
@@ -99,7 +110,8 @@ bool loadWav(const std::string& path, Audio& audio, std::string& error) {
         error = path + ": missing fmt or data chunk";
         return false;
     }
-    if (audio.channels < 1 || blockAlign < 1 || dataSize % static_cast<std::size_t>(blockAlign) != 0) {
+    if (audio.channels < 1 || blockAlign < 1 ||
+        dataSize % static_cast<std::size_t>(blockAlign) != 0) {
         error = path + ": inconsistent fmt chunk";
         return false;
     }
@@ -113,74 +125,88 @@ bool loadWav(const std::string& path, Audio& audio, std::string& error) {
     return true;
 }
 
-bool loadOgg(const std::string& path, Audio& audio, std::string& error) {
+bool loadOgg(const std::string &path, Audio &audio, std::string &error)
+{
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
         error = path + " is not an Ogg Vorbis file";
         return false;
     }
     audio = Audio{};
-    const vorbis_info* info = ov_info(&vf, -1);
+    const vorbis_info *info = ov_info(&vf, -1);
     audio.channels = info->channels;
     audio.rate = static_cast<int>(info->rate);
     bool ok = true;
     int section = 0;
     for (;;) {
-        float** pcm = nullptr;
+        float **pcm = nullptr;
         const long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (n < 0) {
             error = path + ": damaged Vorbis data";
             ok = false;
             break;
         }
-        const vorbis_info* now = ov_info(&vf, section);
+        const vorbis_info *now = ov_info(&vf, section);
         if (now->channels != audio.channels || now->rate != audio.rate) {
             error = path + ": stream format changes midway";
             ok = false;
             break;
         }
         for (long i = 0; i < n; ++i)
-            for (int c = 0; c < audio.channels; ++c) audio.samples.push_back(pcm[c][i]);
+            for (int c = 0; c < audio.channels; ++c)
+                audio.samples.push_back(pcm[c][i]);
     }
     ov_clear(&vf);
     return ok;
 }
 
-EffectLimits effectLimits(const std::string& fileName) {
-    if (fileName == "Click.wav") return {0.01, 0.1};
-    if (fileName == "Beep.wav") return {0.15, 0.4};
-    if (fileName == "Order.wav") return {0.2, 0.5};
-    if (fileName == "Victory.wav") return {0.7, 2.0};
+EffectLimits effectLimits(const std::string &fileName)
+{
+    if (fileName == "Click.wav")
+        return {0.01, 0.1};
+    if (fileName == "Beep.wav")
+        return {0.15, 0.4};
+    if (fileName == "Order.wav")
+        return {0.2, 0.5};
+    if (fileName == "Victory.wav")
+        return {0.7, 2.0};
     throw std::invalid_argument("no limits for " + fileName);
 }
 
-Verdict checkEffect(const Audio& audio, const EffectLimits& limits) {
+Verdict checkEffect(const Audio &audio, const EffectLimits &limits)
+{
     Verdict v;
     if (audio.format != 1 || audio.bits != 16)
-        v.problems.push_back(format("not 16-bit PCM (format tag %.0f, %.0f bits)", audio.format,
-                                    audio.bits));
-    if (audio.channels != 1) v.problems.push_back(format("%.0f channels, want mono", audio.channels));
-    if (audio.rate != 22050) v.problems.push_back(format("%.0f Hz, want 22050 Hz", audio.rate));
+        v.problems.push_back(
+            format("not 16-bit PCM (format tag %.0f, %.0f bits)", audio.format, audio.bits));
+    if (audio.channels != 1)
+        v.problems.push_back(format("%.0f channels, want mono", audio.channels));
+    if (audio.rate != 22050)
+        v.problems.push_back(format("%.0f Hz, want 22050 Hz", audio.rate));
     if (audio.samples.empty()) {
         v.problems.push_back("no samples");
         return v;
     }
     v.figures = levels(audio);
-    const Figures& f = v.figures;
+    const Figures &f = v.figures;
     if (f.seconds < limits.minSeconds || f.seconds > limits.maxSeconds)
         v.problems.push_back(format("%.3f s long, want %.3f to %.3f s", f.seconds,
                                     limits.minSeconds, limits.maxSeconds));
     if (f.clipped > 0)
         v.problems.push_back(format("%.0f clipped samples", static_cast<double>(f.clipped)));
-    if (f.rmsDb < -30.0) v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
+    if (f.rmsDb < -30.0)
+        v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
     // A sound that starts or stops on a large sample clicks.
     const double edge = std::max(std::fabs(audio.samples.front()), std::fabs(audio.samples.back()));
-    if (edge > 0.01) v.problems.push_back(format("starts or ends abruptly (%.4f of full scale)", edge));
+    if (edge > 0.01)
+        v.problems.push_back(format("starts or ends abruptly (%.4f of full scale)", edge));
     return v;
 }
 
-Verdict checkTrack(const Audio& audio) {
+Verdict checkTrack(const Audio &audio)
+{
     Verdict v;
     if (audio.channels != 1 && audio.channels != 2)
         v.problems.push_back(format("%.0f channels, want mono or stereo", audio.channels));
@@ -192,13 +218,14 @@ Verdict checkTrack(const Audio& audio) {
         return v;
     }
     v.figures = levels(audio);
-    Figures& f = v.figures;
+    Figures &f = v.figures;
     if (f.seconds < kMinTrackSeconds)
-        v.problems.push_back(format("only %.2f s long, want at least %.0f s", f.seconds,
-                                    kMinTrackSeconds));
+        v.problems.push_back(
+            format("only %.2f s long, want at least %.0f s", f.seconds, kMinTrackSeconds));
     if (f.clipped > 0)
         v.problems.push_back(format("%.0f clipped samples", static_cast<double>(f.clipped)));
-    if (f.rmsDb < -35.0) v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
+    if (f.rmsDb < -35.0)
+        v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
 
     // Dropouts: the quietest quarter second anywhere in the loop.
     const auto ch = static_cast<std::size_t>(audio.channels);
@@ -238,10 +265,12 @@ Verdict checkTrack(const Audio& audio) {
     return v;
 }
 
-std::vector<std::string> checkBalance(const std::vector<double>& effectRmsDb,
-                                      const std::vector<double>& musicRmsDb, double marginDb) {
+std::vector<std::string> checkBalance(const std::vector<double> &effectRmsDb,
+                                      const std::vector<double> &musicRmsDb, double marginDb)
+{
     std::vector<std::string> problems;
-    if (musicRmsDb.empty()) return problems;
+    if (musicRmsDb.empty())
+        return problems;
     const double loudest = *std::max_element(musicRmsDb.begin(), musicRmsDb.end());
     for (double e : effectRmsDb)
         if (e < loudest + marginDb)
@@ -251,4 +280,4 @@ std::vector<std::string> checkBalance(const std::vector<double>& effectRmsDb,
     return problems;
 }
 
-}  // namespace wirekeep::soundcheck
+} // namespace wirekeep::soundcheck

@@ -7,22 +7,25 @@ namespace wirekeep::soundgen {
 
 namespace {
 
-Mix oneShot(double seconds, std::uint32_t seed) {
+Mix oneShot(double seconds, std::uint32_t seed)
+{
     return Mix(kEffectRate, 1, static_cast<std::size_t>(std::lround(seconds * kEffectRate)), false,
                seed);
 }
 
 // Every effect ends in silence and sits well above the music's loudness.
-void finish(Mix& mix, double rmsDb, double peakCapDb) {
+void finish(Mix &mix, double rmsDb, double peakCapDb)
+{
     mix.dcBlock(30.0);
     mix.normalize(rmsDb, peakCapDb);
     mix.fadeOut(0.004);
 }
 
-}  // namespace
+} // namespace
 
 // A soft, woody tick for buttons: a falling sine blip over a breath of noise.
-Mix makeClick() {
+Mix makeClick()
+{
     Mix mix = oneShot(0.045, 0xC11C);
     Instrument tock;
     tock.wave = Wave::Sine;
@@ -35,7 +38,7 @@ Mix makeClick() {
     tock.lowpass = 4000.0;
     mix.addNote(tock, 0.0, 0.036, 1320.0);
 
-    Instrument body = tock;  // a quieter octave below gives the tick some weight
+    Instrument body = tock; // a quieter octave below gives the tick some weight
     body.decay = 0.014;
     body.volume = 0.45;
     mix.addNote(body, 0.0, 0.036, 660.0);
@@ -56,7 +59,8 @@ Mix makeClick() {
 }
 
 // A clear warning tone: a square A5 over a triangle an octave below.
-Mix makeBeep() {
+Mix makeBeep()
+{
     Mix mix = oneShot(0.30, 0xBEE9);
     Instrument tone;
     tone.wave = Wave::Pulse;
@@ -83,7 +87,8 @@ Mix makeBeep() {
 }
 
 // A bright rising C-E-G confirmation for a purchase.
-Mix makeOrder() {
+Mix makeOrder()
+{
     Mix mix = oneShot(0.36, 0x0DE5);
     Instrument blip;
     blip.wave = Wave::Pulse;
@@ -116,9 +121,10 @@ Mix makeOrder() {
 }
 
 // A rising C major fanfare that opens each wave.
-Mix makeVictory() {
+Mix makeVictory()
+{
     Mix mix = oneShot(1.45, 0x71C7);
-    Sequencer seq(mix, 150.0);  // a sixteenth is 0.1 s
+    Sequencer seq(mix, 150.0); // a sixteenth is 0.1 s
 
     Instrument lead;
     lead.wave = Wave::Pulse;
@@ -179,4 +185,4 @@ Mix makeVictory() {
     return mix;
 }
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

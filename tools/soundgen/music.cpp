@@ -13,20 +13,23 @@ namespace wirekeep::soundgen {
 
 namespace {
 
-Mix loopOf(int bars, double bpm, std::uint32_t seed) {
+Mix loopOf(int bars, double bpm, std::uint32_t seed)
+{
     const double seconds = bars * 4.0 * 60.0 / bpm;
     return Mix(kMusicRate, 2, static_cast<std::size_t>(std::llround(seconds * kMusicRate)), true,
                seed);
 }
 
-void finish(Mix& mix) {
+void finish(Mix &mix)
+{
     mix.dcBlock(20.0);
     mix.normalize(kMusicRmsDb, -3.0);
 }
 
 // --- a small drum kit shared by the tracks --------------------------------
 
-Instrument kick(double volume) {
+Instrument kick(double volume)
+{
     Instrument k;
     k.wave = Wave::Sine;
     k.attack = 0.001;
@@ -39,7 +42,8 @@ Instrument kick(double volume) {
     return k;
 }
 
-Instrument snare(double volume, double decay) {
+Instrument snare(double volume, double decay)
+{
     Instrument s;
     s.wave = Wave::Triangle;
     s.noiseMix = 0.68;
@@ -55,7 +59,8 @@ Instrument snare(double volume, double decay) {
     return s;
 }
 
-Instrument hat(double volume, double decay, double pan) {
+Instrument hat(double volume, double decay, double pan)
+{
     Instrument h;
     h.wave = Wave::Noise;
     h.attack = 0.0008;
@@ -68,7 +73,8 @@ Instrument hat(double volume, double decay, double pan) {
     return h;
 }
 
-Instrument crash(double volume) {
+Instrument crash(double volume)
+{
     Instrument c;
     c.wave = Wave::Noise;
     c.attack = 0.001;
@@ -81,7 +87,8 @@ Instrument crash(double volume) {
     return c;
 }
 
-Instrument tom(double volume) {
+Instrument tom(double volume)
+{
     Instrument t;
     t.wave = Wave::Sine;
     t.noiseMix = 0.12;
@@ -97,23 +104,23 @@ Instrument tom(double volume) {
 
 constexpr double kKickHz = 46.0;
 constexpr double kSnareHz = 190.0;
-constexpr double kNoiseHz = 22050.0;  // a fresh noise value every sample
+constexpr double kNoiseHz = 22050.0; // a fresh noise value every sample
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Main Control: the title theme. E minor, 120 BPM, 16 bars (32 s). A singing
 // pulse lead over a rippling arpeggio, a soft pad, a triangle bass and a
 // gentle beat that fills out in the second half.
-Mix makeMainControl() {
+Mix makeMainControl()
+{
     constexpr int kBars = 16;
     constexpr double kBpm = 120.0;
     Mix mix = loopOf(kBars, kBpm, 0x4D41494E);
     Sequencer seq(mix, kBpm);
 
-    const std::array<const char*, kBars> chords = {
-        "Em", "C", "G", "D", "Em", "C", "Am", "B",
-        "C",  "D", "Bm", "Em", "C", "D", "Am", "B7"};
+    const std::array<const char *, kBars> chords = {"Em", "C", "G",  "D",  "Em", "C", "Am", "B",
+                                                    "C",  "D", "Bm", "Em", "C",  "D", "Am", "B7"};
 
     Instrument lead;
     lead.wave = Wave::Pulse;
@@ -175,7 +182,7 @@ Mix makeMainControl() {
                "F#5:6 E5:2 D#5:4 A4:4");
 
     for (int bar = 0; bar < kBars; ++bar) {
-        const char* c = chords[bar];
+        const char *c = chords[bar];
         // Arpeggio up and down the chord in sixteenths, an octave above the pad.
         seq.chordPattern(arp, bar, c,
                          "R:1' 3:1' 5:1' R+:1' 3+:1' R+:1' 5:1' 3:1' "
@@ -188,11 +195,11 @@ Mix makeMainControl() {
 
         seq.drum(kk, bar, bar < 8 ? "X.......x......." : "X.....x.x.......", kKickHz, 3.0);
         seq.drum(hh, bar, "..x...x...x...x.", kNoiseHz, 1.0);
-        if (bar >= 4) seq.drum(sn, bar, bar == 15 ? "....x.......x.xo" : "....x.......x...",
-                               kSnareHz, 2.0);
+        if (bar >= 4)
+            seq.drum(sn, bar, bar == 15 ? "....x.......x.xo" : "....x.......x...", kSnareHz, 2.0);
     }
 
-    mix.echo(3 * seq.stepSec(), 0.35, 0.45);  // dotted eighth
+    mix.echo(3 * seq.stepSec(), 0.35, 0.45); // dotted eighth
     finish(mix);
     return mix;
 }
@@ -201,16 +208,16 @@ Mix makeMainControl() {
 // Data Smasher: in-game. D minor, 140 BPM, 24 bars (41 s). Four-on-the-floor
 // drive under a pumping saw bass; a staccato riff, then a singing lead, then
 // the lead up high with a counter-arpeggio.
-Mix makeDataSmasher() {
+Mix makeDataSmasher()
+{
     constexpr int kBars = 24;
     constexpr double kBpm = 140.0;
     Mix mix = loopOf(kBars, kBpm, 0x44415441);
     Sequencer seq(mix, kBpm);
 
-    const std::array<const char*, kBars> chords = {
-        "Dm", "Bb", "C", "A7", "Dm", "Bb", "C", "A7",
-        "Gm", "Dm", "Bb", "A", "Gm", "Dm", "C", "A7",
-        "Dm", "Bb", "C", "A7", "Dm", "Bb", "C", "A7"};
+    const std::array<const char *, kBars> chords = {"Dm", "Bb", "C",  "A7", "Dm", "Bb", "C", "A7",
+                                                    "Gm", "Dm", "Bb", "A",  "Gm", "Dm", "C", "A7",
+                                                    "Dm", "Bb", "C",  "A7", "Dm", "Bb", "C", "A7"};
 
     Instrument riff;
     riff.wave = Wave::Pulse;
@@ -269,10 +276,9 @@ Mix makeDataSmasher() {
     const Instrument cr = crash(0.2);
 
     // Bars 1-8: the riff.
-    const std::string riffA =
-        "D5:2' .:1 D5:1' A5:2' D5:2' F5:2' E5:2' D5:2' A4:2' | "
-        "D5:2' .:1 D5:1' F5:2' Bb4:2' D5:2' C5:2' Bb4:2' F4:2' | "
-        "E5:2' .:1 E5:1' G5:2' C5:2' E5:2' D5:2' C5:2' G4:2' | ";
+    const std::string riffA = "D5:2' .:1 D5:1' A5:2' D5:2' F5:2' E5:2' D5:2' A4:2' | "
+                              "D5:2' .:1 D5:1' F5:2' Bb4:2' D5:2' C5:2' Bb4:2' F4:2' | "
+                              "E5:2' .:1 E5:1' G5:2' C5:2' E5:2' D5:2' C5:2' G4:2' | ";
     seq.melody(riff, 0, riffA + "C#5:2' .:1 C#5:1' E5:2' A4:2' C#5:2' E5:2' G5:2' E5:2'");
     seq.melody(riff, 4, riffA + "A5:4 G5:2 F5:2 E5:4 C#5:4");
     // Bars 9-16: the singing lead.
@@ -287,7 +293,7 @@ Mix makeDataSmasher() {
                "D6:6 C6:2 Bb5:4 F5:4 | E5:4 G5:4 C6:4 E6:4 | C#6:4 A5:4 E5:4 C#5:4");
 
     for (int bar = 0; bar < kBars; ++bar) {
-        const char* c = chords[bar];
+        const char *c = chords[bar];
         const bool phraseEnd = bar % 8 == 7;
         const bool section2 = bar >= 8 && bar < 16;
 
@@ -305,13 +311,15 @@ Mix makeDataSmasher() {
 
         seq.drum(kk, bar, bar % 4 == 3 ? "X...x...x...x.x." : "X...x...x...x...", kKickHz, 3.0);
         if (phraseEnd)
-            seq.drum(sn, bar, bar == kBars - 1 ? "....x...x.x.xxXX" : "....x.......x.xx",
-                     kSnareHz, 2.0);
+            seq.drum(sn, bar, bar == kBars - 1 ? "....x...x.x.xxXX" : "....x.......x.xx", kSnareHz,
+                     2.0);
         else
             seq.drum(sn, bar, "....x.......x...", kSnareHz, 2.0);
         seq.drum(hh, bar, section2 ? "x.xox.xox.xox.xo" : "xoxoxoxoxoxoxoxo", kNoiseHz, 1.0);
-        if (bar >= 16) seq.drum(oh, bar, "..x...x...x...x.", kNoiseHz, 1.5);
-        if (bar % 8 == 0) seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
+        if (bar >= 16)
+            seq.drum(oh, bar, "..x...x...x...x.", kNoiseHz, 1.5);
+        if (bar % 8 == 0)
+            seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
     }
 
     mix.echo(3 * seq.stepSec(), 0.3, 0.35);
@@ -323,16 +331,16 @@ Mix makeDataSmasher() {
 // Defense: in-game. C minor, 132 BPM, 24 bars (44 s). A syncopated pulse bass
 // and broken beat, a brassy detuned saw theme, a brighter middle section over
 // an arpeggio, and the theme again an octave up.
-Mix makeDefense() {
+Mix makeDefense()
+{
     constexpr int kBars = 24;
     constexpr double kBpm = 132.0;
     Mix mix = loopOf(kBars, kBpm, 0x44454645);
     Sequencer seq(mix, kBpm);
 
-    const std::array<const char*, kBars> chords = {
-        "Cm", "Ab", "Eb", "Bb", "Cm", "Ab", "Eb", "Bb",
-        "Fm", "Cm", "Ab", "G",  "Fm", "Cm", "Ab", "G7",
-        "Cm", "Ab", "Eb", "Bb", "Cm", "Ab", "Eb", "Bb"};
+    const std::array<const char *, kBars> chords = {"Cm", "Ab", "Eb", "Bb", "Cm", "Ab", "Eb", "Bb",
+                                                    "Fm", "Cm", "Ab", "G",  "Fm", "Cm", "Ab", "G7",
+                                                    "Cm", "Ab", "Eb", "Bb", "Cm", "Ab", "Eb", "Bb"};
 
     Instrument brass;
     brass.wave = Wave::Saw;
@@ -415,11 +423,10 @@ Mix makeDefense() {
     const Instrument tm = tom(0.4);
     const Instrument cr = crash(0.2);
 
-    const std::string themeA =
-        "G4:3 C5:3 Eb5:2 D5:2 C5:2 G4:4 | Ab4:3 C5:3 Eb5:2 F5:4 Eb5:4 | "
-        "G5:3 F5:3 Eb5:2 Bb4:4 Eb5:4 | D5:6 Bb4:2 F5:8 | "
-        "G4:3 C5:3 Eb5:2 G5:4 F5:2 Eb5:2 | Ab5:6 G5:2 F5:4 Eb5:4 | "
-        "G5:3 Bb5:3 G5:2 Eb5:4 F5:4 | ";
+    const std::string themeA = "G4:3 C5:3 Eb5:2 D5:2 C5:2 G4:4 | Ab4:3 C5:3 Eb5:2 F5:4 Eb5:4 | "
+                               "G5:3 F5:3 Eb5:2 Bb4:4 Eb5:4 | D5:6 Bb4:2 F5:8 | "
+                               "G4:3 C5:3 Eb5:2 G5:4 F5:2 Eb5:2 | Ab5:6 G5:2 F5:4 Eb5:4 | "
+                               "G5:3 Bb5:3 G5:2 Eb5:4 F5:4 | ";
     seq.melody(brass, 0, themeA + "D5:12 .:4");
     seq.melody(square, 8,
                "C6:4 Ab5:4 F5:4 Ab5:4 | G5:6 Eb5:2 C5:8 | Eb5:4 F5:4 Ab5:4 C6:4 | "
@@ -430,7 +437,7 @@ Mix makeDefense() {
     seq.melody(brass, 16, themeEnd, 0, 0.6);
 
     for (int bar = 0; bar < kBars; ++bar) {
-        const char* c = chords[bar];
+        const char *c = chords[bar];
         const bool middle = bar >= 8 && bar < 16;
         const bool phraseEnd = bar % 8 == 7;
 
@@ -451,7 +458,8 @@ Mix makeDefense() {
             seq.drum(tm, bar, "..............x.", 150.0, 2.0);
             seq.drum(tm, bar, "...............x", 110.0, 2.0);
         }
-        if (bar % 8 == 0) seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
+        if (bar % 8 == 0)
+            seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
     }
 
     mix.echo(3 * seq.stepSec(), 0.3, 0.4);
@@ -459,4 +467,4 @@ Mix makeDefense() {
     return mix;
 }
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

@@ -11,22 +11,26 @@ namespace wirekeep::soundgen {
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f != nullptr) std::fclose(f);
+    void operator()(std::FILE *f) const
+    {
+        if (f != nullptr)
+            std::fclose(f);
     }
 };
 
-bool writePage(std::FILE* f, const ogg_page& page) {
+bool writePage(std::FILE *f, const ogg_page &page)
+{
     return std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), f) ==
                static_cast<std::size_t>(page.header_len) &&
            std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), f) ==
                static_cast<std::size_t>(page.body_len);
 }
 
-}  // namespace
+} // namespace
 
-bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-              const OggOptions& options, std::string& error) {
+bool writeOgg(const std::string &path, const std::vector<float> &samples, int channels, int rate,
+              const OggOptions &options, std::string &error)
+{
     if (channels < 1 || samples.size() % static_cast<std::size_t>(channels) != 0) {
         error = "bad audio layout for " + path;
         return false;
@@ -46,7 +50,7 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
-    for (const auto& [key, value] : options.comments)
+    for (const auto &[key, value] : options.comments)
         vorbis_comment_add_tag(&vc, key.c_str(), value.c_str());
 
     vorbis_dsp_state vd;
@@ -63,7 +67,8 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
     ogg_stream_packetin(&os, &header);
     ogg_stream_packetin(&os, &headerComment);
     ogg_stream_packetin(&os, &headerCode);
-    while (ok && ogg_stream_flush(&os, &page) != 0) ok = writePage(file.get(), page);
+    while (ok && ogg_stream_flush(&os, &page) != 0)
+        ok = writePage(file.get(), page);
 
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     constexpr std::size_t kChunk = 1024;
@@ -72,9 +77,9 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
     while (ok && !eos) {
         const std::size_t n = std::min(kChunk, frames - done);
         if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);  // end of stream
+            vorbis_analysis_wrote(&vd, 0); // end of stream
         } else {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+            float **buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
             for (std::size_t i = 0; i < n; ++i)
                 for (int c = 0; c < channels; ++c)
                     buffer[c][i] = samples[(done + i) * static_cast<std::size_t>(channels) +
@@ -90,13 +95,16 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
                 ogg_stream_packetin(&os, &packet);
                 while (ok && ogg_stream_pageout(&os, &page) != 0) {
                     ok = writePage(file.get(), page);
-                    if (ogg_page_eos(&page) != 0) eos = true;
+                    if (ogg_page_eos(&page) != 0)
+                        eos = true;
                 }
             }
         }
-        if (n == 0) eos = true;
+        if (n == 0)
+            eos = true;
     }
-    while (ok && ogg_stream_flush(&os, &page) != 0) ok = writePage(file.get(), page);
+    while (ok && ogg_stream_flush(&os, &page) != 0)
+        ok = writePage(file.get(), page);
 
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
@@ -111,4 +119,4 @@ bool writeOgg(const std::string& path, const std::vector<float>& samples, int ch
     return true;
 }
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

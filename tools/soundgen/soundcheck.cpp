@@ -13,13 +13,16 @@ namespace sc = wirekeep::soundcheck;
 
 namespace {
 
-void printProblems(const std::vector<std::string>& problems) {
-    for (const std::string& p : problems) std::printf("    FAIL: %s\n", p.c_str());
+void printProblems(const std::vector<std::string> &problems)
+{
+    for (const std::string &p : problems)
+        std::printf("    FAIL: %s\n", p.c_str());
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DATADIR\n", argc > 0 ? argv[0] : "wirekeep-soundcheck");
         return 2;
@@ -28,7 +31,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     std::vector<double> effectRms, musicRms;
 
-    for (const char* name : {"Click.wav", "Beep.wav", "Order.wav", "Victory.wav"}) {
+    for (const char *name : {"Click.wav", "Beep.wav", "Order.wav", "Victory.wav"}) {
         sc::Audio audio;
         std::string error;
         if (!sc::loadWav((dir / name).string(), audio, error)) {
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const sc::Verdict v = sc::checkEffect(audio, sc::effectLimits(name));
-        const sc::Figures& f = v.figures;
+        const sc::Figures &f = v.figures;
         std::printf("%-16s %d ch %5d Hz %2d bit %7.3f s  peak %7.2f dBFS  rms %7.2f dBFS  %s\n",
                     name, audio.channels, audio.rate, audio.bits, f.seconds, f.peakDb, f.rmsDb,
                     v.ok() ? "ok" : "FAIL");
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
         effectRms.push_back(f.rmsDb);
     }
 
-    for (const char* name : {"MainControl.ogg", "DataSmasher.ogg", "Defense.ogg"}) {
+    for (const char *name : {"MainControl.ogg", "DataSmasher.ogg", "Defense.ogg"}) {
         sc::Audio audio;
         std::string error;
         if (!sc::loadOgg((dir / name).string(), audio, error)) {
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const sc::Verdict v = sc::checkTrack(audio);
-        const sc::Figures& f = v.figures;
+        const sc::Figures &f = v.figures;
         std::printf("%-16s %d ch %5d Hz        %7.3f s  peak %7.2f dBFS  rms %7.2f dBFS  "
                     "quietest %7.2f dBFS  seam %.5f / mean step %.5f = %.2f  %s\n",
                     name, audio.channels, audio.rate, f.seconds, f.peakDb, f.rmsDb, f.quietestDb,

@@ -17,25 +17,27 @@ namespace sg = wirekeep::soundgen;
 namespace {
 
 struct Effect {
-    const char* file;
+    const char *file;
     std::function<sg::Mix()> make;
 };
 
 struct Track {
-    const char* file;
-    const char* title;
+    const char *file;
+    const char *title;
     std::uint32_t serial;
     std::function<sg::Mix()> make;
 };
 
-void report(const std::string& file, const sg::Mix& mix) {
+void report(const std::string &file, const sg::Mix &mix)
+{
     std::printf("%-16s %d ch %5d Hz %7.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n", file.c_str(),
                 mix.channels(), mix.rate(), mix.seconds(), mix.peakDb(), mix.rmsDb());
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTDIR\n", argc > 0 ? argv[0] : "wirekeep-soundgen");
         return 2;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
         };
 
         std::string error;
-        for (const Effect& e : effects) {
+        for (const Effect &e : effects) {
             const sg::Mix mix = e.make();
             const std::string path = (outDir / e.file).string();
             if (!sg::writeWav(path, mix.interleaved(), mix.channels(), mix.rate(), error)) {
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
             }
             report(e.file, mix);
         }
-        for (const Track& t : tracks) {
+        for (const Track &t : tracks) {
             const sg::Mix mix = t.make();
             sg::OggOptions options;
             options.quality = 0.4f;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
             }
             report(t.file, mix);
         }
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         std::fprintf(stderr, "wirekeep-soundgen: %s\n", e.what());
         return 1;
     }

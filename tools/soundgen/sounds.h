@@ -5,8 +5,8 @@
 
 namespace wirekeep::soundgen {
 
-constexpr int kEffectRate = 22050;  // effects: mono, 16-bit WAV
-constexpr int kMusicRate = 22050;   // music: stereo Ogg Vorbis
+constexpr int kEffectRate = 22050; // effects: mono, 16-bit WAV
+constexpr int kMusicRate = 22050;  // music: stereo Ogg Vorbis
 constexpr double kEffectRmsDb = -12.0;
 constexpr double kMusicRmsDb = -20.0;
 
@@ -16,8 +16,8 @@ Mix makeOrder();
 Mix makeVictory();
 
 // Looping tracks: the last sample flows straight into the first.
-Mix makeMainControl();  // title music
-Mix makeDataSmasher();  // in-game
-Mix makeDefense();      // in-game
+Mix makeMainControl(); // title music
+Mix makeDataSmasher(); // in-game
+Mix makeDefense();     // in-game
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

@@ -8,9 +8,11 @@
 
 namespace wirekeep::soundgen {
 
-Rng::Rng(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9u) {}
+Rng::Rng(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9u)
+{}
 
-double Rng::next() {
+double Rng::next()
+{
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
     state_ ^= state_ << 5;
@@ -20,8 +22,10 @@ double Rng::next() {
 namespace {
 
 // Band-limited step correction for the discontinuities of pulse and saw.
-double polyBlep(double t, double dt) {
-    if (dt >= 1.0) return 0.0;
+double polyBlep(double t, double dt)
+{
+    if (dt >= 1.0)
+        return 0.0;
     if (t < dt) {
         t /= dt;
         return t + t - t * t - 1.0;
@@ -35,22 +39,23 @@ double polyBlep(double t, double dt) {
 
 struct Oscillator {
     double phase = 0.0;
-    double held = 0.0;  // current sample-and-hold value of the noise wave
+    double held = 0.0; // current sample-and-hold value of the noise wave
 
-    double step(Wave wave, double duty, double dt, Rng& rng) {
+    double step(Wave wave, double duty, double dt, Rng &rng)
+    {
         double out = 0.0;
         switch (wave) {
         case Wave::Pulse: {
             out = (phase < duty ? 1.0 : -1.0) + polyBlep(phase, dt) -
                   polyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
-            out -= 2.0 * duty - 1.0;  // keep the wave centred whatever its width
+            out -= 2.0 * duty - 1.0; // keep the wave centred whatever its width
             break;
         }
         case Wave::Saw:
             out = 2.0 * phase - 1.0 - polyBlep(phase, dt);
             break;
         case Wave::Triangle: {
-            double q = phase + 0.75;  // starts at zero, rising
+            double q = phase + 0.75; // starts at zero, rising
             q -= std::floor(q);
             out = 4.0 * std::fabs(q - 0.5) - 1.0;
             break;
@@ -65,13 +70,15 @@ struct Oscillator {
         phase += dt;
         if (phase >= 1.0) {
             phase -= std::floor(phase);
-            if (wave == Wave::Noise) held = rng.next();
+            if (wave == Wave::Noise)
+                held = rng.next();
         }
         return out;
     }
 };
 
-double coefficient(double cutoffHz, double rate) {
+double coefficient(double cutoffHz, double rate)
+{
     const double fc = std::min(cutoffHz, 0.45 * rate);
     return 1.0 - std::exp(-2.0 * kPi * fc / rate);
 }
@@ -82,7 +89,8 @@ struct HighPass {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-    HighPass(double cutoffHz, double rate) {
+    HighPass(double cutoffHz, double rate)
+    {
         const double w0 = 2.0 * kPi * std::min(cutoffHz, 0.45 * rate) / rate;
         const double alpha = std::sin(w0) / (2.0 * std::sqrt(0.5));
         const double c = std::cos(w0);
@@ -94,7 +102,8 @@ struct HighPass {
         a2 = (1.0 - alpha) / a0;
     }
 
-    double operator()(double x) {
+    double operator()(double x)
+    {
         const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;
@@ -104,19 +113,26 @@ struct HighPass {
     }
 };
 
-double toDb(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -999.0; }
+double toDb(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : -999.0;
+}
 
-}  // namespace
+} // namespace
 
 Mix::Mix(int rate, int channels, std::size_t frames, bool loop, std::uint32_t seed)
     : rate_(rate), channels_(channels), frames_(frames), loop_(loop), rng_(seed),
-      left_(frames, 0.0), right_(channels == 2 ? frames : 0, 0.0), send_(frames, 0.0) {
-    if (channels != 1 && channels != 2) throw std::invalid_argument("mono or stereo only");
-    if (frames == 0) throw std::invalid_argument("empty mix");
+      left_(frames, 0.0), right_(channels == 2 ? frames : 0, 0.0), send_(frames, 0.0)
+{
+    if (channels != 1 && channels != 2)
+        throw std::invalid_argument("mono or stereo only");
+    if (frames == 0)
+        throw std::invalid_argument("empty mix");
 }
 
-void Mix::addNote(const Instrument& in, double startSec, double lengthSec, double freqHz,
-                  double velocity, double panShift) {
+void Mix::addNote(const Instrument &in, double startSec, double lengthSec, double freqHz,
+                  double velocity, double panShift)
+{
     const double sr = rate_;
     const double gate = std::max(lengthSec, 1.0 / sr);
     const double attack = std::max(in.attack, 1.0 / sr);
@@ -126,7 +142,8 @@ void Mix::addNote(const Instrument& in, double startSec, double lengthSec, doubl
     const long long start = std::llround(startSec * sr);
 
     auto held = [&](double t) {
-        if (t < attack) return t / attack;
+        if (t < attack)
+            return t / attack;
         return in.sustain + (1.0 - in.sustain) * std::exp(-(t - attack) / decay);
     };
     const double gateLevel = held(gate);
@@ -151,12 +168,14 @@ void Mix::addNote(const Instrument& in, double startSec, double lengthSec, doubl
             env = held(t);
         } else {
             const double r = (t - gate) / release;
-            if (r >= 1.0) break;
+            if (r >= 1.0)
+                break;
             env = gateLevel * (1.0 - r);
         }
 
         double semis = 0.0;
-        if (in.pitchDrop != 0.0) semis += in.pitchDrop * std::exp(-t / in.pitchTime);
+        if (in.pitchDrop != 0.0)
+            semis += in.pitchDrop * std::exp(-t / in.pitchTime);
         if (in.vibratoDepth > 0.0 && t > in.vibratoDelay) {
             const double since = t - in.vibratoDelay;
             semis += in.vibratoDepth * std::min(1.0, since / 0.2) *
@@ -166,25 +185,28 @@ void Mix::addNote(const Instrument& in, double startSec, double lengthSec, doubl
         const double dt = f / sr;
 
         double s = a.step(in.wave, in.duty, dt, rng_);
-        if (in.detuneCents != 0.0) s = 0.5 * (s + b.step(in.wave, in.duty, dt * detune, rng_));
-        if (in.noiseMix > 0.0) s = s * (1.0 - in.noiseMix) + rng_.next() * in.noiseMix;
+        if (in.detuneCents != 0.0)
+            s = 0.5 * (s + b.step(in.wave, in.duty, dt * detune, rng_));
+        if (in.noiseMix > 0.0)
+            s = s * (1.0 - in.noiseMix) + rng_.next() * in.noiseMix;
         if (in.lowpass > 0.0) {
-            const double c =
-                sweep ? coefficient(in.lowpass + (in.lowpassStart - in.lowpass) *
-                                                     std::exp(-t / in.lowpassTime),
-                                    sr)
-                      : lpFixed;
+            const double c = sweep ? coefficient(in.lowpass + (in.lowpassStart - in.lowpass) *
+                                                                  std::exp(-t / in.lowpassTime),
+                                                 sr)
+                                   : lpFixed;
             lp1 += c * (s - lp1);
             lp2 += c * (lp1 - lp2);
             s = lp2;
         }
-        if (in.highpass > 0.0) s = highPass(s);
+        if (in.highpass > 0.0)
+            s = highPass(s);
 
         const double v = s * env * level;
         long long idx = start + k;
         if (loop_) {
             idx %= n;
-            if (idx < 0) idx += n;
+            if (idx < 0)
+                idx += n;
         } else if (idx < 0) {
             continue;
         } else if (idx >= n) {
@@ -192,12 +214,15 @@ void Mix::addNote(const Instrument& in, double startSec, double lengthSec, doubl
         }
         const auto i = static_cast<std::size_t>(idx);
         left_[i] += v * gainL;
-        if (channels_ == 2) right_[i] += v * gainR;
-        if (in.echoSend > 0.0) send_[i] += v * in.echoSend;
+        if (channels_ == 2)
+            right_[i] += v * gainR;
+        if (in.echoSend > 0.0)
+            send_[i] += v * in.echoSend;
     }
 }
 
-void Mix::echo(double delaySec, double feedback, double wet) {
+void Mix::echo(double delaySec, double feedback, double wet)
+{
     const auto n = static_cast<long long>(frames_);
     const long long d = std::max(1LL, std::llround(delaySec * rate_));
     std::vector<double> el(frames_, 0.0), er(frames_, 0.0);
@@ -208,7 +233,8 @@ void Mix::echo(double delaySec, double feedback, double wet) {
         for (long long i = 0; i < n; ++i) {
             long long j = i - d;
             if (j < 0) {
-                if (!loop_) continue;
+                if (!loop_)
+                    continue;
                 j = ((j % n) + n) % n;
             }
             const auto ui = static_cast<std::size_t>(i);
@@ -223,28 +249,33 @@ void Mix::echo(double delaySec, double feedback, double wet) {
     }
     for (std::size_t i = 0; i < frames_; ++i) {
         left_[i] += wet * el[i];
-        if (channels_ == 2) right_[i] += wet * er[i];
+        if (channels_ == 2)
+            right_[i] += wet * er[i];
     }
 }
 
-void Mix::dcBlock(double cutoffHz) {
+void Mix::dcBlock(double cutoffHz)
+{
     const double c = coefficient(cutoffHz, rate_);
-    auto run = [&](std::vector<double>& x) {
+    auto run = [&](std::vector<double> &x) {
         double low = 0.0;
         if (loop_) {
             // Warm the filter on one full cycle so the seam sees a settled state.
-            for (double v : x) low += c * (v - low);
+            for (double v : x)
+                low += c * (v - low);
         }
-        for (double& v : x) {
+        for (double &v : x) {
             low += c * (v - low);
             v -= low;
         }
     };
     run(left_);
-    if (channels_ == 2) run(right_);
+    if (channels_ == 2)
+        run(right_);
 }
 
-void Mix::normalize(double targetRmsDb, double peakCapDb) {
+void Mix::normalize(double targetRmsDb, double peakCapDb)
+{
     double sumSq = 0.0, peak = 0.0;
     for (std::size_t i = 0; i < frames_; ++i) {
         sumSq += left_[i] * left_[i];
@@ -255,55 +286,72 @@ void Mix::normalize(double targetRmsDb, double peakCapDb) {
         }
     }
     const double rms = std::sqrt(sumSq / static_cast<double>(frames_ * channels_));
-    if (rms <= 0.0 || peak <= 0.0) throw std::runtime_error("normalising a silent mix");
-    const double gain = std::min(std::pow(10.0, targetRmsDb / 20.0) / rms,
-                                 std::pow(10.0, peakCapDb / 20.0) / peak);
-    for (double& v : left_) v *= gain;
-    for (double& v : right_) v *= gain;
+    if (rms <= 0.0 || peak <= 0.0)
+        throw std::runtime_error("normalising a silent mix");
+    const double gain =
+        std::min(std::pow(10.0, targetRmsDb / 20.0) / rms, std::pow(10.0, peakCapDb / 20.0) / peak);
+    for (double &v : left_)
+        v *= gain;
+    for (double &v : right_)
+        v *= gain;
 }
 
-void Mix::fadeOut(double seconds) {
+void Mix::fadeOut(double seconds)
+{
     const auto len = std::min(frames_, static_cast<std::size_t>(std::ceil(seconds * rate_)));
     for (std::size_t k = 0; k < len; ++k) {
         const std::size_t i = frames_ - 1 - k;
         const double g = static_cast<double>(k) / static_cast<double>(len);
         left_[i] *= g;
-        if (channels_ == 2) right_[i] *= g;
+        if (channels_ == 2)
+            right_[i] *= g;
     }
 }
 
-double Mix::rmsDb() const {
+double Mix::rmsDb() const
+{
     double sumSq = 0.0;
-    for (double v : left_) sumSq += v * v;
-    for (double v : right_) sumSq += v * v;
+    for (double v : left_)
+        sumSq += v * v;
+    for (double v : right_)
+        sumSq += v * v;
     return toDb(std::sqrt(sumSq / static_cast<double>(frames_ * channels_)));
 }
 
-double Mix::peakDb() const {
+double Mix::peakDb() const
+{
     double peak = 0.0;
-    for (double v : left_) peak = std::max(peak, std::fabs(v));
-    for (double v : right_) peak = std::max(peak, std::fabs(v));
+    for (double v : left_)
+        peak = std::max(peak, std::fabs(v));
+    for (double v : right_)
+        peak = std::max(peak, std::fabs(v));
     return toDb(peak);
 }
 
-std::vector<float> Mix::interleaved() const {
+std::vector<float> Mix::interleaved() const
+{
     std::vector<float> out;
     out.reserve(frames_ * channels_);
     for (std::size_t i = 0; i < frames_; ++i) {
         out.push_back(static_cast<float>(left_[i]));
-        if (channels_ == 2) out.push_back(static_cast<float>(right_[i]));
+        if (channels_ == 2)
+            out.push_back(static_cast<float>(right_[i]));
     }
     return out;
 }
 
-double midiToHz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
+double midiToHz(double midi)
+{
+    return 440.0 * std::exp2((midi - 69.0) / 12.0);
+}
 
 namespace {
 
 // Reads a letter name with an optional accidental and advances `pos` past it.
 // Returns semitones above the letter's octave's C (-1 for "Cb", 12 for "B#").
-int readPitch(std::string_view s, std::size_t& pos) {
-    static constexpr int kClasses[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+int readPitch(std::string_view s, std::size_t &pos)
+{
+    static constexpr int kClasses[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     if (pos >= s.size() || s[pos] < 'A' || s[pos] > 'G')
         throw std::invalid_argument("bad note name: " + std::string(s));
     int pc = kClasses[s[pos] - 'A'];
@@ -320,20 +368,24 @@ int readPitch(std::string_view s, std::size_t& pos) {
 
 struct Token {
     std::string_view symbol;
-    double position = 0.0;  // in steps from the start of the phrase
-    double length = 0.0;    // in steps
-    double gate = 0.92;     // share of the length the note is held
+    double position = 0.0; // in steps from the start of the phrase
+    double length = 0.0;   // in steps
+    double gate = 0.92;    // share of the length the note is held
 };
 
 // Splits "SYM:LEN[' or ~]" tokens, checking "|" bar lines on the way.
-void forEachToken(std::string_view text, const std::function<void(const Token&)>& fn) {
+void forEachToken(std::string_view text, const std::function<void(const Token &)> &fn)
+{
     double position = 0.0;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i >= text.size()) break;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size())
+            break;
         std::size_t j = i;
-        while (j < text.size() && text[j] != ' ') ++j;
+        while (j < text.size() && text[j] != ' ')
+            ++j;
         const std::string_view tok = text.substr(i, j - i);
         i = j;
         if (tok == "|") {
@@ -356,18 +408,21 @@ void forEachToken(std::string_view text, const std::function<void(const Token&)>
             len.remove_suffix(1);
         }
         t.length = std::stod(std::string(len));
-        if (t.length <= 0.0) throw std::invalid_argument("bad length: " + std::string(tok));
+        if (t.length <= 0.0)
+            throw std::invalid_argument("bad length: " + std::string(tok));
         t.position = position;
         position += t.length;
-        if (t.symbol != ".") fn(t);
+        if (t.symbol != ".")
+            fn(t);
     }
     if (std::fmod(position, 16.0) != 0.0)
         throw std::invalid_argument("phrase does not fill whole bars: " + std::string(text));
 }
 
-}  // namespace
+} // namespace
 
-int parseNote(std::string_view name) {
+int parseNote(std::string_view name)
+{
     std::size_t pos = 0;
     const int pitch = readPitch(name, pos);
     const std::string_view octave = name.substr(pos);
@@ -376,7 +431,8 @@ int parseNote(std::string_view name) {
     return 12 * (std::stoi(std::string(octave)) + 1) + pitch;
 }
 
-Chord parseChord(std::string_view name) {
+Chord parseChord(std::string_view name)
+{
     std::size_t pos = 0;
     Chord c;
     c.root = (readPitch(name, pos) + 12) % 12;
@@ -399,59 +455,84 @@ Chord parseChord(std::string_view name) {
     return c;
 }
 
-Sequencer::Sequencer(Mix& mix, double bpm) : mix_(mix), bpm_(bpm) {}
+Sequencer::Sequencer(Mix &mix, double bpm) : mix_(mix), bpm_(bpm)
+{}
 
-void Sequencer::note(const Instrument& inst, double step, double lengthSteps, double midi,
-                     double velocity, double panShift) {
+void Sequencer::note(const Instrument &inst, double step, double lengthSteps, double midi,
+                     double velocity, double panShift)
+{
     mix_.addNote(inst, step * stepSec(), lengthSteps * stepSec(), midiToHz(midi), velocity,
                  panShift);
 }
 
-void Sequencer::melody(const Instrument& inst, int bar, std::string_view text, int transpose,
-                       double velocity) {
-    forEachToken(text, [&](const Token& t) {
-        note(inst, bar * 16.0 + t.position, t.length * t.gate,
-             parseNote(t.symbol) + transpose, velocity);
+void Sequencer::melody(const Instrument &inst, int bar, std::string_view text, int transpose,
+                       double velocity)
+{
+    forEachToken(text, [&](const Token &t) {
+        note(inst, bar * 16.0 + t.position, t.length * t.gate, parseNote(t.symbol) + transpose,
+             velocity);
     });
 }
 
-void Sequencer::chordPattern(const Instrument& inst, int bar, std::string_view chordName,
-                             std::string_view pattern, int lowestMidi, double velocity) {
+void Sequencer::chordPattern(const Instrument &inst, int bar, std::string_view chordName,
+                             std::string_view pattern, int lowestMidi, double velocity)
+{
     const Chord chord = parseChord(chordName);
     const int root = lowestMidi + ((chord.root - lowestMidi % 12) + 12) % 12;
-    forEachToken(pattern, [&](const Token& t) {
+    forEachToken(pattern, [&](const Token &t) {
         int midi = root;
         switch (t.symbol.front()) {
-        case 'R': break;
-        case '3': midi += chord.third; break;
-        case '5': midi += chord.fifth; break;
-        case '7': midi += chord.seventh; break;
-        default: throw std::invalid_argument("bad degree: " + std::string(t.symbol));
+        case 'R':
+            break;
+        case '3':
+            midi += chord.third;
+            break;
+        case '5':
+            midi += chord.fifth;
+            break;
+        case '7':
+            midi += chord.seventh;
+            break;
+        default:
+            throw std::invalid_argument("bad degree: " + std::string(t.symbol));
         }
         for (char c : t.symbol.substr(1)) {
-            if (c == '+') midi += 12;
-            else if (c == '-') midi -= 12;
-            else throw std::invalid_argument("bad degree: " + std::string(t.symbol));
+            if (c == '+')
+                midi += 12;
+            else if (c == '-')
+                midi -= 12;
+            else
+                throw std::invalid_argument("bad degree: " + std::string(t.symbol));
         }
         note(inst, bar * 16.0 + t.position, t.length * t.gate, midi, velocity);
     });
 }
 
-void Sequencer::drum(const Instrument& inst, int bar, std::string_view pattern, double freqHz,
-                     double lengthSteps, double velocity) {
-    if (pattern.size() != 16) throw std::invalid_argument("drum bars have 16 steps");
+void Sequencer::drum(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
+                     double lengthSteps, double velocity)
+{
+    if (pattern.size() != 16)
+        throw std::invalid_argument("drum bars have 16 steps");
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         double v = 0.0;
         switch (pattern[i]) {
-        case 'X': v = 1.0; break;
-        case 'x': v = 0.75; break;
-        case 'o': v = 0.4; break;
-        case '.': continue;
-        default: throw std::invalid_argument("bad drum step: " + std::string(pattern));
+        case 'X':
+            v = 1.0;
+            break;
+        case 'x':
+            v = 0.75;
+            break;
+        case 'o':
+            v = 0.4;
+            break;
+        case '.':
+            continue;
+        default:
+            throw std::invalid_argument("bad drum step: " + std::string(pattern));
         }
         mix_.addNote(inst, (bar * 16.0 + static_cast<double>(i)) * stepSec(),
                      lengthSteps * stepSec(), freqHz, v * velocity);
     }
 }
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

@@ -16,32 +16,32 @@ enum class Wave { Pulse, Triangle, Saw, Sine, Noise };
 // Everything that shapes one voice. Times are in seconds, levels are linear.
 struct Instrument {
     Wave wave = Wave::Pulse;
-    double duty = 0.5;           // pulse width, Pulse only
+    double duty = 0.5; // pulse width, Pulse only
     double volume = 1.0;
-    double pan = 0.0;            // -1 left .. +1 right (stereo mixes only)
-    double attack = 0.005;       // linear rise
-    double decay = 0.1;          // exponential time constant towards sustain
-    double sustain = 1.0;        // level held while the note is down
-    double release = 0.05;       // linear fall to silence after the note ends
-    double noiseMix = 0.0;       // share of white noise blended into the tone
-    double pitchDrop = 0.0;      // semitones above the note at the onset ...
-    double pitchTime = 0.02;     // ... falling with this time constant
-    double vibratoDepth = 0.0;   // semitones
-    double vibratoRate = 5.5;    // Hz
-    double vibratoDelay = 0.15;  // vibrato fades in after this
-    double detuneCents = 0.0;    // a second, detuned oscillator when non-zero
-    double lowpass = 0.0;        // two-pole low-pass cutoff in Hz, 0 = off
-    double lowpassStart = 0.0;   // cutoff at the onset (filter sweep), 0 = none
-    double lowpassTime = 0.1;    // time constant of the sweep
-    double highpass = 0.0;       // 12 dB/octave high-pass cutoff in Hz, 0 = off
-    double echoSend = 0.0;       // share sent to the mix's echo
+    double pan = 0.0;           // -1 left .. +1 right (stereo mixes only)
+    double attack = 0.005;      // linear rise
+    double decay = 0.1;         // exponential time constant towards sustain
+    double sustain = 1.0;       // level held while the note is down
+    double release = 0.05;      // linear fall to silence after the note ends
+    double noiseMix = 0.0;      // share of white noise blended into the tone
+    double pitchDrop = 0.0;     // semitones above the note at the onset ...
+    double pitchTime = 0.02;    // ... falling with this time constant
+    double vibratoDepth = 0.0;  // semitones
+    double vibratoRate = 5.5;   // Hz
+    double vibratoDelay = 0.15; // vibrato fades in after this
+    double detuneCents = 0.0;   // a second, detuned oscillator when non-zero
+    double lowpass = 0.0;       // two-pole low-pass cutoff in Hz, 0 = off
+    double lowpassStart = 0.0;  // cutoff at the onset (filter sweep), 0 = none
+    double lowpassTime = 0.1;   // time constant of the sweep
+    double highpass = 0.0;      // 12 dB/octave high-pass cutoff in Hz, 0 = off
+    double echoSend = 0.0;      // share sent to the mix's echo
 };
 
 // Deterministic white noise (xorshift32).
 class Rng {
 public:
     explicit Rng(std::uint32_t seed);
-    double next();  // uniform in [-1, 1]
+    double next(); // uniform in [-1, 1]
 
 private:
     std::uint32_t state_;
@@ -53,7 +53,7 @@ class Mix {
 public:
     Mix(int rate, int channels, std::size_t frames, bool loop, std::uint32_t seed);
 
-    void addNote(const Instrument& inst, double startSec, double lengthSec, double freqHz,
+    void addNote(const Instrument &inst, double startSec, double lengthSec, double freqHz,
                  double velocity = 1.0, double panShift = 0.0);
     // Feedback echo fed by the instruments' echo sends (ping-pong in stereo).
     void echo(double delaySec, double feedback, double wet);
@@ -87,7 +87,7 @@ double midiToHz(double midi);
 int parseNote(std::string_view name);
 
 struct Chord {
-    int root = 0;  // pitch class, 0 = C
+    int root = 0; // pitch class, 0 = C
     int third = 4;
     int fifth = 7;
     int seventh = 10;
@@ -102,27 +102,27 @@ Chord parseChord(std::string_view name);
 // "." is a rest and "|" asserts that the phrase is on a bar line.
 class Sequencer {
 public:
-    Sequencer(Mix& mix, double bpm);
+    Sequencer(Mix &mix, double bpm);
 
     double stepSec() const { return 60.0 / bpm_ / 4.0; }
 
-    void note(const Instrument& inst, double step, double lengthSteps, double midi,
+    void note(const Instrument &inst, double step, double lengthSteps, double midi,
               double velocity = 1.0, double panShift = 0.0);
     // Symbols are note names: "G4:3 C5:3 Eb5:2 | ...".
-    void melody(const Instrument& inst, int bar, std::string_view text, int transpose = 0,
+    void melody(const Instrument &inst, int bar, std::string_view text, int transpose = 0,
                 double velocity = 1.0);
     // One bar over `chord`; symbols are chord degrees R, 3, 5, 7, each followed
     // by any number of '+' or '-' (octave up/down). Roots sit in the octave
     // starting at `lowestMidi`.
-    void chordPattern(const Instrument& inst, int bar, std::string_view chord,
+    void chordPattern(const Instrument &inst, int bar, std::string_view chord,
                       std::string_view pattern, int lowestMidi, double velocity = 1.0);
     // One character per sixteenth: 'X' accent, 'x' hit, 'o' ghost, '.' rest.
-    void drum(const Instrument& inst, int bar, std::string_view pattern, double freqHz,
+    void drum(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
               double lengthSteps, double velocity = 1.0);
 
 private:
-    Mix& mix_;
+    Mix &mix_;
     double bpm_;
 };
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen

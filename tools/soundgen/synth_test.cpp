@@ -17,43 +17,49 @@ namespace {
 
 int failures = 0;
 
-void expect(bool ok, const std::string& what) {
+void expect(bool ok, const std::string &what)
+{
     std::printf("%-4s %s\n", ok ? "ok" : "FAIL", what.c_str());
-    if (!ok) ++failures;
+    if (!ok)
+        ++failures;
 }
 
-template <typename F>
-bool throws(F&& f) {
+template <typename F> bool throws(F &&f)
+{
     try {
         f();
-    } catch (const std::invalid_argument&) {
+    } catch (const std::invalid_argument &) {
         return true;
     }
     return false;
 }
 
 // Frequency from rising zero crossings between `from` and `to` (mono samples).
-double measureHz(const std::vector<float>& x, std::size_t from, std::size_t to, int rate) {
+double measureHz(const std::vector<float> &x, std::size_t from, std::size_t to, int rate)
+{
     std::size_t first = 0, last = 0;
     int count = 0;
     for (std::size_t i = from + 1; i < to; ++i) {
         if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-            if (count == 0) first = i;
+            if (count == 0)
+                first = i;
             last = i;
             ++count;
         }
     }
-    if (count < 2) return 0.0;
+    if (count < 2)
+        return 0.0;
     return (count - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     // --- note and chord names ---
-    expect(sg::parseNote("C4") == 60 && sg::parseNote("A4") == 69 &&
-               sg::parseNote("Bb3") == 58 && sg::parseNote("F#5") == 78 &&
-               sg::parseNote("Cb4") == 59 && sg::parseNote("B#3") == 60,
+    expect(sg::parseNote("C4") == 60 && sg::parseNote("A4") == 69 && sg::parseNote("Bb3") == 58 &&
+               sg::parseNote("F#5") == 78 && sg::parseNote("Cb4") == 59 &&
+               sg::parseNote("B#3") == 60,
            "note names map to MIDI numbers");
     expect(throws([] { sg::parseNote("H2"); }) && throws([] { sg::parseNote("C"); }) &&
                throws([] { sg::parseChord("Exyz"); }),
@@ -79,10 +85,9 @@ int main() {
 
     // --- pitch of every oscillator ---
     constexpr int kRate = 22050;
-    for (const auto& [wave, name] : {std::pair{sg::Wave::Sine, "sine"},
-                                      std::pair{sg::Wave::Pulse, "pulse"},
-                                      std::pair{sg::Wave::Saw, "saw"},
-                                      std::pair{sg::Wave::Triangle, "triangle"}}) {
+    for (const auto &[wave, name] :
+         {std::pair{sg::Wave::Sine, "sine"}, std::pair{sg::Wave::Pulse, "pulse"},
+          std::pair{sg::Wave::Saw, "saw"}, std::pair{sg::Wave::Triangle, "triangle"}}) {
         sg::Mix mix(kRate, 1, kRate, false, 1);
         sg::Instrument inst;
         inst.wave = wave;
@@ -90,8 +95,8 @@ int main() {
         mix.addNote(inst, 0.1, 0.5, sg::midiToHz(sg::parseNote("A4")));
         const std::vector<float> x = mix.interleaved();
         const double hz = measureHz(x, kRate / 5, kRate / 2, kRate);
-        expect(std::fabs(hz - 440.0) < 2.0, std::string(name) + " A4 sounds at 440 Hz (measured " +
-                                                 std::to_string(hz) + ")");
+        expect(std::fabs(hz - 440.0) < 2.0,
+               std::string(name) + " A4 sounds at 440 Hz (measured " + std::to_string(hz) + ")");
     }
 
     // --- envelopes start and end in silence ---
@@ -106,9 +111,11 @@ int main() {
         const auto end = static_cast<std::size_t>((0.2 + 0.3 + 0.05) * kRate) + 2;
         bool silentOutside = true;
         for (std::size_t i = 0; i < x.size(); ++i)
-            if ((i <= start || i >= end) && x[i] != 0.0f) silentOutside = false;
+            if ((i <= start || i >= end) && x[i] != 0.0f)
+                silentOutside = false;
         double loudest = 0.0;
-        for (std::size_t i = start; i < end; ++i) loudest = std::fmax(loudest, std::fabs(x[i]));
+        for (std::size_t i = start; i < end; ++i)
+            loudest = std::fmax(loudest, std::fabs(x[i]));
         expect(silentOutside && loudest > 0.5,
                "a note is silent before its onset and after its release");
     }
@@ -138,7 +145,7 @@ int main() {
         tri.release = 0.1;
 
         struct Hit {
-            const sg::Instrument* inst;
+            const sg::Instrument *inst;
             double start, length, hz;
         };
         // Two notes run past the end of the loop, one by more than a period.
@@ -147,22 +154,24 @@ int main() {
                             {&tri, 0.42, 0.7, 262.0},
                             {&pulse, 0.45, 0.04, 784.0}};
 
-        auto finish = [](sg::Mix& m) {
+        auto finish = [](sg::Mix &m) {
             m.echo(0.07, 0.45, 0.6);
             m.dcBlock(20.0);
         };
         sg::Mix loop(kLoopRate, 2, kFrames, true, 7);
-        for (const Hit& h : hits) loop.addNote(*h.inst, h.start, h.length, h.hz);
+        for (const Hit &h : hits)
+            loop.addNote(*h.inst, h.start, h.length, h.hz);
         finish(loop);
 
         sg::Mix line(kLoopRate, 2, kFrames * kRepeats, false, 7);
         for (int r = 0; r < kRepeats; ++r)
-            for (const Hit& h : hits) line.addNote(*h.inst, h.start + r * kPeriod, h.length, h.hz);
+            for (const Hit &h : hits)
+                line.addNote(*h.inst, h.start + r * kPeriod, h.length, h.hz);
         finish(line);
 
         const std::vector<float> a = loop.interleaved();
         const std::vector<float> b = line.interleaved();
-        const std::size_t offset = 6 * kFrames * 2;  // settled: the sixth repeat
+        const std::size_t offset = 6 * kFrames * 2; // settled: the sixth repeat
         double worst = 0.0, loudest = 0.0;
         for (std::size_t i = 0; i < a.size(); ++i) {
             worst = std::fmax(worst, std::fabs(static_cast<double>(a[i]) - b[offset + i]));

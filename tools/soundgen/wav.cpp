@@ -9,24 +9,28 @@ namespace wirekeep::soundgen {
 
 namespace {
 
-void put16(std::vector<unsigned char>& out, std::uint32_t v) {
+void put16(std::vector<unsigned char> &out, std::uint32_t v)
+{
     out.push_back(static_cast<unsigned char>(v & 0xFF));
     out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
 }
 
-void put32(std::vector<unsigned char>& out, std::uint32_t v) {
+void put32(std::vector<unsigned char> &out, std::uint32_t v)
+{
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
 
-void putTag(std::vector<unsigned char>& out, const char* tag) {
+void putTag(std::vector<unsigned char> &out, const char *tag)
+{
     out.insert(out.end(), tag, tag + 4);
 }
 
-}  // namespace
+} // namespace
 
-bool writeWav(const std::string& path, const std::vector<float>& samples, int channels, int rate,
-              std::string& error) {
+bool writeWav(const std::string &path, const std::vector<float> &samples, int channels, int rate,
+              std::string &error)
+{
     if (channels < 1 || rate < 1 || samples.size() % static_cast<std::size_t>(channels) != 0) {
         error = "bad audio layout for " + path;
         return false;
@@ -40,13 +44,13 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ch
     put32(out, 36 + dataBytes);
     putTag(out, "WAVE");
     putTag(out, "fmt ");
-    put32(out, 16);                     // chunk size
-    put16(out, 1);                      // PCM
+    put32(out, 16); // chunk size
+    put16(out, 1);  // PCM
     put16(out, static_cast<std::uint32_t>(channels));
     put32(out, static_cast<std::uint32_t>(rate));
-    put32(out, static_cast<std::uint32_t>(rate) * blockAlign);  // bytes per second
+    put32(out, static_cast<std::uint32_t>(rate) * blockAlign); // bytes per second
     put16(out, blockAlign);
-    put16(out, 16);                     // bits per sample
+    put16(out, 16); // bits per sample
     putTag(out, "data");
     put32(out, dataBytes);
     for (float s : samples) {
@@ -56,7 +60,8 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ch
     }
 
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.write(reinterpret_cast<const char *>(out.data()),
+               static_cast<std::streamsize>(out.size()));
     if (!file) {
         error = "cannot write " + path;
         return false;
@@ -64,4 +69,4 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ch
     return true;
 }
 
-}  // namespace wirekeep::soundgen
+} // namespace wirekeep::soundgen
