@@ -68,7 +68,8 @@ function startServer(dir) {
 // the buffer sources playing, the first picture and every key with the
 // number of frames shown when it came.
 const INSTRUMENT = `(() => {
-    const wk = window.__wk = { contexts: [], playing: new Set(), firstFrame: null, keys: [] };
+    const wk = window.__wk = { contexts: [], playing: new Set(), firstFrame: null, keys: [],
+                               effects: 0, overlaps: 0 };
     const A = window.AudioContext;
     if (A) {
         window.AudioContext = function(options) {
@@ -79,6 +80,13 @@ const INSTRUMENT = `(() => {
         window.AudioContext.prototype = A.prototype;
         const P = AudioBufferSourceNode.prototype, start = P.start, stop = P.stop;
         P.start = function(...args) {
+            // Effects do not loop; music does. Count effects that start
+            // while another is still sounding.
+            if (!this.loop) {
+                wk.effects++;
+                if ([...wk.playing].some(s => !s.loop))
+                    wk.overlaps++;
+            }
             wk.playing.add(this);
             this.addEventListener('ended', () => wk.playing.delete(this));
             return start.apply(this, args);
@@ -143,16 +151,17 @@ const KEYS = {
     KeyX: { key: 'x', vk: 88, text: 'x', name: 'B' },
     Enter: { key: 'Enter', vk: 13, text: '\r', name: 'START' },
     ArrowDown: { key: 'ArrowDown', vk: 40, name: 'DOWN' },
+    ArrowUp: { key: 'ArrowUp', vk: 38, name: 'UP' },
     ArrowRight: { key: 'ArrowRight', vk: 39, name: 'RIGHT' },
 };
 
-async function tap(page, code, holdms) {
+async function tap(page, code, holdms, gapms) {
     const k = KEYS[code];
     const base = { code, key: k.key, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk };
     await page('Input.dispatchKeyEvent', Object.assign({ type: k.text ? 'keyDown' : 'rawKeyDown', text: k.text }, base));
-    await sleep(holdms || 120);
+    await sleep(holdms === undefined ? 120 : holdms);
     await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, base));
-    await sleep(120);
+    await sleep(gapms === undefined ? 120 : gapms);
 }
 
 // The keys the page saw, as a replay script: a key that came when n frames
@@ -275,8 +284,21 @@ async function test(a, browser, url) {
     await comparePicture(a, page, 'menu');
     await screenshot(page, path.join(a.out, 'menu.png'));
 
-    // Down to Quit to OS, confirm, then a fresh key on the end screen.
-    for (let i = 0; i < 7; i++)
+    // Down and up in the menu as fast as the keys go: each move clicks, and
+    // a new click cuts off the one before (the click is 45 ms long).
+    const fx0 = await evaluate(page, '__wk.effects');
+    for (let i = 0; i < 10; i++) {
+        await tap(page, 'ArrowDown', 35, 0);
+        await tap(page, 'ArrowUp', 35, 0);
+    }
+    await sleep(200);
+    const fx = await evaluate(page, '[__wk.effects, __wk.overlaps]');
+    check(fx[0] - fx0 >= 10 && fx[1] === 0,
+          `each effect cuts off the last: ${fx[0] - fx0} played in the menu, ${fx[1]} over another`);
+
+    // Down to Quit to OS (the last item: more presses stay there), confirm,
+    // then a fresh key on the end screen.
+    for (let i = 0; i < 8; i++)
         await tap(page, 'ArrowDown');
     await tap(page, 'KeyZ');
     await sleep(300);
