@@ -17,6 +17,11 @@ wirekeep_build build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR
     -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF
 tools/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
 
+# The browser build, where its tools are installed (tools/web/build.sh installs them).
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+    tools/web/test.sh
+fi
+
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
     wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \

@@ -92,16 +92,28 @@ void GameCoreTick()
         I_Sleep(gamespeed * 10);
 }
 
+//
+// FramePass: one pass of the frame loop; false once the loop is to end.
+//
+static bool FramePass()
+{
+    GameFrame();
+    GameCoreTick();
+    count++;
+    // Closing the window ends the game the way the end screen does.
+    if (I_QuitRequested())
+        GameLoopEnabled = 0;
+    if (hooks.frameend)
+        hooks.frameend();
+    return GameLoopEnabled != 0;
+}
+
+//
+// StartGameLoop: the platform runs the passes, a plain loop on the desktop
+// and the browser's own frame callback in a web page.
+//
 void StartGameLoop()
 {
-    while (GameLoopEnabled) {
-        GameFrame();
-        GameCoreTick();
-        count++;
-        // Closing the window ends the game the way the end screen does.
-        if (I_QuitRequested())
-            GameLoopEnabled = 0;
-        if (hooks.frameend)
-            hooks.frameend();
-    }
+    if (GameLoopEnabled)
+        I_FrameLoop(FramePass);
 }

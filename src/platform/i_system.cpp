@@ -60,6 +60,12 @@ void I_Sleep(int ms)
         SDL_Delay(ms);
 }
 
+void I_FrameLoop(bool (*pass)())
+{
+    while (pass()) {
+    }
+}
+
 static bool HasSounds(const std::string &dir)
 {
     return access((dir + "/Click.wav").c_str(), R_OK) == 0;

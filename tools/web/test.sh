@@ -1,0 +1,15 @@
+#!/bin/sh
+# The browser build's checks, run by ./test.sh when emscripten and chromium
+# are installed: builds the page and the node replay tool (reusing the native
+# build's sound files), compares the node tool with the native one on every
+# replay script, then checks the page in headless chromium.
+set -e
+cd "$(dirname "$0")/../.."
+[ -x build/wirekeep-replay ] || { echo "build the native tree (build/) first" >&2; exit 2; }
+if [ -f build/data/Click.wav ]; then
+    WIREKEEP_SOUNDS_DIR=$PWD/build/data tools/web/build.sh
+else
+    tools/web/build.sh
+fi
+tools/web/replaytest.sh build/wirekeep-replay build-web-replay/wirekeep-replay.js build-web-test/replays
+node tools/web/pagetest.js --page build-web --replay build/wirekeep-replay --out build-web-test/page
