@@ -1,9 +1,16 @@
 #!/bin/sh
 # Builds Wirekeep (installing what it needs on a fresh Debian machine) and plays it.
+#   ./play.sh [GAME OPTIONS]   the game in a window
+#   ./play.sh --web            the game in a web page, served on http://127.0.0.1:8000/
 set -e
 cd "$(dirname "$0")"
+if [ "$1" = "--web" ]; then
+    tools/web/build.sh
+    echo "Wirekeep is at http://127.0.0.1:8000/ (Ctrl+C stops the server)"
+    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web
+fi
 . ./tools/setup.sh
 wirekeep_setup
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_TESTS=OFF
 cd build/data
 exec ../wirekeep "$@"

@@ -4,12 +4,12 @@
 set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
-wirekeep_setup
+wirekeep_setup test
 
 # The folders include each other only downward.
 python3 tools/check_layers.py src
 
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON
+wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 # The console build compiles, and its replay tool plays a script like the others.

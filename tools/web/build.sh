@@ -36,6 +36,8 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S tools/web -B build-web -DWIREKEEP_WEB_TARGET=page \
     -DWIREKEEP_SOUNDS_DIR="$WIREKEEP_SOUNDS_DIR" >/dev/null
 cmake --build build-web -j"$JOBS"
+# The folder's own address opens the game.
+printf '<!doctype html><meta charset="utf-8"><meta http-equiv="refresh" content="0; url=wirekeep.html"><a href="wirekeep.html">Wirekeep</a>\n' > build-web/index.html
 emcmake cmake -S tools/web -B build-web-replay -DWIREKEEP_WEB_TARGET=replay >/dev/null
 cmake --build build-web-replay -j"$JOBS"
 
