@@ -1,8 +1,12 @@
 # Runs the generator into a fresh folder and requires every file to match the
 # build's copy byte for byte: the sounds must not change from run to run.
-#   cmake -DGENERATOR=... -DREFERENCE_DIR=... -DSCRATCH_DIR=... -DNAMES=a;b -P determinism.cmake
+#   cmake -DGENERATOR=... -DREFERENCE_DIR=... -DSCRATCH_DIR=... -DNAMES=a;b
+#         [-DEMULATOR="qemu-aarch64 -L sysroot"] -P determinism.cmake
+# A cross build runs its generator in the emulator and compares with the
+# files made by the build machine's generator.
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
-execute_process(COMMAND "${GENERATOR}" "${SCRATCH_DIR}" RESULT_VARIABLE rc OUTPUT_QUIET)
+separate_arguments(EMULATOR UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${EMULATOR} "${GENERATOR}" "${SCRATCH_DIR}" RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "wirekeep-soundgen failed: ${rc}")
 endif()
