@@ -57,7 +57,7 @@ runtime=""
 for lib in $("$CROSS_TRIPLET-readelf" -d "$game/wirekeep" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
     pkg=""
     for deb in build-sysroot-"$CROSS_ARCH"/debs/*.deb; do
-        if dpkg-deb -c "$deb" | grep -q "/$lib\$\|/$lib -> "; then
+        if dpkg-deb -c "$deb" 2>/dev/null | grep -q "/$lib\$\|/$lib -> "; then
             pkg=$(dpkg-deb -f "$deb" Package)
             break
         fi
