@@ -27,4 +27,16 @@ if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
 fi
+# The ARM builds, when their cross compilers are installed (tools/cross/build.sh
+# installs them): the test suite under qemu, and every replay compared byte
+# for byte with the native build.
+if [ "${WIREKEEP_SKIP_CROSS:-0}" != 1 ]; then
+    . ./tools/cross/common.sh
+    for arch in armhf arm64; do
+        wirekeep_cross_ready "$arch" || continue
+        ./tools/cross/build.sh "$arch"
+        (cd "build-$arch" && ctest --output-on-failure -j"$(nproc)")
+        ./tools/cross/compare.sh "$arch"
+    done
+fi
 echo "All tests passed."

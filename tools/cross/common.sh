@@ -1,0 +1,54 @@
+# Shared by the scripts in tools/cross/: what each target architecture is
+# called by Debian, by GCC and by qemu, and the Debian packages the cross
+# build needs on the build machine. Source it with ARCH set.
+
+wirekeep_cross_arch()
+{
+    case "$1" in
+    armhf)
+        CROSS_TRIPLET=arm-linux-gnueabihf
+        CROSS_QEMU=qemu-arm
+        ;;
+    arm64)
+        CROSS_TRIPLET=aarch64-linux-gnu
+        CROSS_QEMU=qemu-aarch64
+        ;;
+    *)
+        echo "usage: $0 armhf|arm64" >&2
+        exit 2
+        ;;
+    esac
+    CROSS_ARCH=$1
+    CROSS_SYSROOT=$PWD/build-sysroot-$CROSS_ARCH/root
+    CROSS_BUILD=$PWD/build-$CROSS_ARCH
+}
+
+# Installs the Debian packages named that are not installed yet
+# (apt-get update first, as on a fresh machine).
+wirekeep_apt_install()
+{
+    missing=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    SUDO=""
+    [ "$(id -u)" = 0 ] || SUDO=sudo
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 $missing
+}
+
+# True when the cross compiler and qemu for the architecture are installed.
+wirekeep_cross_ready()
+{
+    wirekeep_cross_arch "$1"
+    command -v "$CROSS_TRIPLET-g++" >/dev/null 2>&1 && command -v "$CROSS_QEMU" >/dev/null 2>&1
+}
+
+# Runs a target program under qemu with the sysroot's loader and libraries.
+wirekeep_cross_run()
+{
+    "$CROSS_QEMU" -L "$CROSS_SYSROOT" "$@"
+}

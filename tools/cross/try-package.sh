@@ -1,0 +1,77 @@
+#!/bin/sh
+# Unpacks build-ARCH/wirekeep-handheld-ARCH.zip, starts it with its launcher
+# under qemu on a virtual X display (Xvfb), takes a screenshot of the title,
+# picks QUIT GAME with the keyboard, presses a key on the end screen and
+# requires the game to have quit with status 0.
+#
+#   tools/cross/try-package.sh arm64|armhf   ->  build-ARCH/try-package/title.png
+set -e
+cd "$(dirname "$0")/../.."
+. ./tools/cross/common.sh
+wirekeep_cross_arch "$1"
+wirekeep_apt_install xvfb xdotool imagemagick unzip
+
+zip=$CROSS_BUILD/wirekeep-handheld-$CROSS_ARCH.zip
+[ -f "$zip" ] || ./tools/cross/package.sh "$CROSS_ARCH"
+dir=$CROSS_BUILD/try-package
+rm -rf "$dir"
+mkdir -p "$dir/port"
+(cd "$dir/port" && unzip -q "$zip")
+
+display=:$((90 + $$ % 100))
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
+xvfb=$!
+game=""
+cleanup() {
+    # The launcher and the emulator it started.
+    if [ -n "$game" ]; then
+        pkill -KILL -P "$game" 2>/dev/null
+        kill "$game" 2>/dev/null
+    fi
+    kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=$display
+
+SDL_AUDIODRIVER=dummy WIREKEEP_EMULATOR="$CROSS_QEMU -L $CROSS_SYSROOT" \
+    "$dir/port/Wirekeep.sh" > "$dir/launcher.txt" 2>&1 &
+game=$!
+
+window=""
+i=0
+while [ -z "$window" ] && [ $i -lt 120 ]; do
+    sleep 1
+    i=$((i + 1))
+    window=$(xdotool search --name Wirekeep 2>/dev/null | head -1 || true)
+done
+[ -n "$window" ] || { echo "no game window after $i s" >&2; cat "$dir/launcher.txt" >&2; exit 1; }
+sleep 10
+import -window root "$dir/title.png"
+echo "window '$(xdotool getwindowname "$window")' after $i s; screenshot $dir/title.png"
+
+# The game reads the keys once a frame: hold each one for a while.
+press() {
+    xdotool keydown "$1"
+    sleep 0.5
+    xdotool keyup "$1"
+    sleep 1
+}
+xdotool windowfocus "$window"
+press Down
+press z
+sleep 3
+press x
+i=0
+while kill -0 "$game" 2>/dev/null && [ $i -lt 30 ]; do
+    sleep 1
+    i=$((i + 1))
+done
+if kill -0 "$game" 2>/dev/null; then
+    echo "the game did not quit" >&2
+    exit 1
+fi
+wait "$game" && status=0 || status=$?
+game=""
+cat "$dir/launcher.txt"
+[ "$status" = 0 ] || { echo "the launcher exited with status $status" >&2; exit 1; }
+echo "$CROSS_ARCH package: started by its launcher, showed the title, quit with status 0"
