@@ -84,6 +84,22 @@ const Goal plan[] = {
     {28, 41, SLOWRAY},
     {25, 41, ARTILER},
     {25, 43, ARTILER},
+    // Wave 25 opens the far corner where the road comes down the right-hand
+    // side and turns (x 52-59, y 44-51): every later wave passes it soon
+    // after it enters, and mobs killed there end their waves early. Its
+    // lower half opens at wave 25, its upper half at wave 27.
+    {56, 50, ARTILER},
+    {56, 51, SLOWRAY},
+    {57, 50, ARTILER},
+    {55, 50, ARTILER},
+    {57, 51, ARTILER},
+    {55, 51, ARTILER},
+    {55, 47, SLOWRAY},
+    {54, 47, ARTILER},
+    {54, 46, ARTILER},
+    {56, 47, ARTILER},
+    {54, 45, ARTILER},
+    {57, 47, ARTILER},
     {28, 43, ARTILER},
     {29, 43, ARTILER},
     {25, 45, ARTILER},
