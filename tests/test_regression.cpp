@@ -11,6 +11,7 @@
 
 #include <cinttypes>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ const Replay replays[] = {
     {"camera-modes", 924, {231, 462, 693}},
     {"combat", 12000, {3000, 5000, 6280, 9000}},
     {"cursor-walk", 21000, {5000, 10000, 15000}},
+    {"long-game", 48300, {6130, 16711, 31956, 48078}},  // the starts of waves 10, 20, 30 and 40
     {"menu-tour", 527, {130, 260, 390}},
     {"scan-by-the-base", 1268, {317, 634, 951}},
     {"title-new-game", 365, {91, 182, 273}},
@@ -166,6 +168,15 @@ INSTANTIATE_TEST_SUITE_P(All, Replays, ::testing::ValuesIn(replays),
                              return n;
                          });
 
+const Replay &Find(const std::string &name)
+{
+    for (const Replay &r : replays)
+        if (name == r.name)
+            return r;
+    ADD_FAILURE() << name << " is not in the table";
+    return replays[0];
+}
+
 int CountEvents(const std::string &events, const std::string &what)
 {
     int n = 0;
@@ -182,7 +193,7 @@ int CountEvents(const std::string &events, const std::string &what)
 // through and the rest are shot down. What the game shows, beside the digests.
 TEST(Regression, CombatPlaysOut)
 {
-    Played p = Play(replays[2]);
+    Played p = Play(Find("combat"));
     const std::string &mid5000 = p.states.at(5000), &mid6280 = p.states.at(6280), &end = p.states.at(12000);
     // Nothing is bought or sold between frames 4500 and 6300, in waves 8 and 9.
     long long before = JsonNumber(mid5000, "funds"), after = JsonNumber(mid6280, "funds");
@@ -204,6 +215,46 @@ TEST(Regression, CombatPlaysOut)
     }
     EXPECT_EQ(turrets, 8);
     EXPECT_EQ(plants, 1);
+}
+
+// long-game.txt (written by tools/bot/bot.cpp): forty waves met with turrets
+// by the last stretch of road and, from wave 25, at the far corner where the
+// road turns; one mob gets through, in wave 10. Each checkpoint is the frame
+// a wave starts in.
+TEST(Regression, LongGamePlaysOut)
+{
+    const Replay &r = Find("long-game");
+    Played p = Play(r);
+    const int waves[] = {10, 20, 30, 40};
+    ASSERT_EQ(r.checkpoints.size(), std::size(waves));
+    for (size_t i = 0; i < std::size(waves); i++) {
+        const std::string &s = p.states.at(r.checkpoints[i]);
+        EXPECT_EQ(JsonNumber(s, "wave"), waves[i]) << "at frame " << r.checkpoints[i];
+        EXPECT_EQ(JsonNumber(s, "wavedelay"), 0) << "wave " << waves[i] << " has just started";
+    }
+    const std::string &end = p.states.at(r.frames);
+    EXPECT_EQ(JsonNumber(end, "GameMode"), 5) << "still playing";
+    EXPECT_GE(JsonNumber(end, "wave"), 40);
+    EXPECT_EQ(JsonNumber(end, "lives"), 19);
+    EXPECT_GE(JsonNumber(end, "funds"), 0);
+
+    std::vector<long long> map = JsonValues(end, "map");
+    ASSERT_EQ(map.size(), 4096u);
+    int built = 0, turrets = 0, plants = 0;
+    for (long long c : map) {
+        built += c >= 11;
+        turrets += c >= 12 && c <= 16;
+        plants += c == 17;
+    }
+    EXPECT_GE(turrets, 30);
+    EXPECT_EQ(plants, 4);
+    // Nothing is sold, so every sound 2 is a purchase: each mount beyond the
+    // level's 42, and each turret and plant on a mount. Every lost life beeps
+    // once, and every wave start plays the victory.
+    EXPECT_EQ(CountEvents(p.events, "sound 2"), (built - 42) + turrets + plants);
+    EXPECT_EQ(CountEvents(p.events, "sound 1"), 20 - JsonNumber(end, "lives"));
+    EXPECT_EQ(CountEvents(p.events, "sound 3"), JsonNumber(end, "wave"));
+    EXPECT_EQ(CountEvents(p.events, "mode 4"), 0) << "never back at the title";
 }
 
 } // namespace
