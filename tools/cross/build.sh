@@ -1,7 +1,10 @@
 #!/bin/sh
 # Builds Wirekeep for ARM Linux from a clean clone, with Debian packages only:
 #
-#   tools/cross/build.sh armhf|arm64
+#   tools/cross/build.sh armhf|arm64|console
+#
+# (console: the original 32-bit console's build, into build-console-armhf/, without
+# the tests; its replay tool is checked with tools/cross/compare.sh console.)
 #
 # 1. installs the cross compiler and qemu-user (and what the native build
 #    needs, for the sound synthesiser that runs on this machine);
@@ -81,9 +84,9 @@ t2=$(now)
 cmake -S . -B "$CROSS_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/linux-cross.cmake" \
     -DWIREKEEP_CROSS_ARCH="$CROSS_ARCH" -DWIREKEEP_SYSROOT="$CROSS_SYSROOT" \
-    -DWIREKEEP_HOST_SOUNDGEN="$PWD/build-host-tools/wirekeep-soundgen" >/dev/null
+    -DWIREKEEP_HOST_SOUNDGEN="$PWD/build-host-tools/wirekeep-soundgen" $CROSS_OPTIONS >/dev/null
 cmake --build "$CROSS_BUILD" -j"$jobs"
 t3=$(now)
 
-echo "$CROSS_ARCH: packages and sysroot $((t1 - t0)) s, host tools $((t2 - t1)) s, build $((t3 - t2)) s"
-echo "Run the tests with: (cd build-$CROSS_ARCH && ctest --output-on-failure)"
+echo "$CROSS_TARGET: packages and sysroot $((t1 - t0)) s, host tools $((t2 - t1)) s, build $((t3 - t2)) s"
+echo "Run the tests with: (cd $CROSS_BUILD && ctest --output-on-failure)"

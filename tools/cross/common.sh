@@ -13,14 +13,29 @@ wirekeep_cross_arch()
         CROSS_TRIPLET=aarch64-linux-gnu
         CROSS_QEMU=qemu-aarch64
         ;;
+    console)
+        # The original console: 32-bit ARM with its raw button numbering, its
+        # memory-timing tweak and the return to its menu program.
+        CROSS_TRIPLET=arm-linux-gnueabihf
+        CROSS_QEMU=qemu-arm
+        ;;
     *)
-        echo "usage: $0 armhf|arm64" >&2
+        echo "usage: $0 armhf|arm64|console" >&2
         exit 2
         ;;
     esac
-    CROSS_ARCH=$1
+    CROSS_TARGET=$1
+    CROSS_OPTIONS=""
+    if [ "$1" = console ]; then
+        CROSS_ARCH=armhf
+        CROSS_OPTIONS="-DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF"
+    else
+        CROSS_ARCH=$1
+    fi
     CROSS_SYSROOT=$PWD/build-sysroot-$CROSS_ARCH/root
-    CROSS_BUILD=$PWD/build-$CROSS_ARCH
+    CROSS_BUILD=$PWD/build-$CROSS_TARGET
+    [ "$1" = console ] && CROSS_BUILD=$PWD/build-console-armhf
+    return 0
 }
 
 # Installs the Debian packages named that are not installed yet

@@ -4,7 +4,7 @@
 # be the same bytes: the game state as JSON and the frame as PGM at every
 # sixteenth of the run, and the log of sounds, music and modes.
 #
-#   tools/cross/compare.sh armhf|arm64
+#   tools/cross/compare.sh armhf|arm64|console
 #
 # Each script is played for its own length plus 100 frames; a script that
 # quits ends sooner, and then both builds must stop after the same frame.
@@ -16,7 +16,7 @@ wirekeep_cross_arch "$1"
 
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target wirekeep-replay wirekeep-sounds -j"${WIREKEEP_JOBS:-$(nproc)}" >/dev/null
-[ -f "$CROSS_BUILD/CMakeCache.txt" ] || ./tools/cross/build.sh "$CROSS_ARCH"
+[ -f "$CROSS_BUILD/CMakeCache.txt" ] || ./tools/cross/build.sh "$CROSS_TARGET"
 cmake --build "$CROSS_BUILD" --target wirekeep-replay -j"${WIREKEEP_JOBS:-$(nproc)}" >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
