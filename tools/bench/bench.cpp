@@ -62,12 +62,18 @@ template <class F> double TimeLoop(benchmark::State &state, F frame)
 }
 
 // One frame of the game as the frame loop runs it, without presenting it.
-// Not inlined, so that callgrind can count it alone.
-__attribute__((noinline)) void TimedFrame()
+inline void PlayFrame()
 {
     GameFrame();
     CoreProcInput();
     count++;
+}
+
+// The frames that are timed. Not inlined, so that callgrind can count them
+// alone.
+__attribute__((noinline)) void TimedFrame()
+{
+    PlayFrame();
 }
 
 Script combat;
@@ -122,7 +128,7 @@ void PlayCombatTo(uint32_t to)
     memset(scrbuf, 0, sizeof(scrbuf));
     ResetMap();
     while (count < to)
-        TimedFrame();
+        PlayFrame();
 }
 
 // The floor: a fade in place and a copy out, the least a frame costs.
@@ -226,7 +232,7 @@ void BM_WorstFrame(benchmark::State &state)
     SetUpWorstCase();
     for (int i = 0; i < 30; i++) {
         HoldWorstCase();
-        TimedFrame();
+        PlayFrame();
     }
     double ns = TimeLoop(state, [] {
         HoldWorstCase();
@@ -249,7 +255,7 @@ void BM_TitleFrame(benchmark::State &state)
     ResetMap();
     GameMode = NextGameMode = MODE_TITLE;
     for (int i = 0; i < 60; i++)
-        TimedFrame();
+        PlayFrame();
     double ns = TimeLoop(state, [] { TimedFrame(); });
     ReportRatio(state, ns);
 }
