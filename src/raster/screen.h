@@ -16,13 +16,13 @@ extern uint8_t screenblend;         // 1: fade the last frame instead of clearin
 // the last row. Equal to the tables for every index (tests/test_raster.cpp).
 inline uint8_t ShadeStep(uint8_t v)
 {
-    return v < 240 ? (uint8_t)(v + 16) : v;
+    return (uint8_t)(v + (v < 240 ? 16 : 0));
 }
 
-// Three steps: 48 rows down, or as many as are left.
+// Three steps: a row for each of the last three rows the index is above.
 inline uint8_t ShadeStep3(uint8_t v)
 {
-    return ShadeStep(ShadeStep(ShadeStep(v)));
+    return (uint8_t)(v + (v < 240 ? 16 : 0) + (v < 224 ? 16 : 0) + (v < 208 ? 16 : 0));
 }
 
 void InitPalette();
