@@ -37,17 +37,20 @@ TEST_F(LinesTest, SpawnTakesTheLowestFreeSlot)
     Template(20, 14, -100000, -100000);
     SpawnLine();
     EXPECT_EQ(vline[0].life, 20) << "after a reset the first spawn goes to index 0";
-    for (int i = 1; i < 10; i++)
+    // Slot 3 lives one frame; the rest outlive the test.
+    for (int i = 1; i < 10; i++) {
+        Template(i == 3 ? 1 : 20, 14, -100000, -100000);
         SpawnLine();
-    vline[3].life = 0;
-    vline[6].life = -5;
+    }
+    RenderLines();
+    EXPECT_EQ(vline[3].life, 0);
+    Template(-5, 9, 11, 12);
+    SpawnLine();
+    EXPECT_EQ(vline[3].life, -5) << "the lowest free slot, aged out";
+    EXPECT_EQ(vline[3].color, 9);
     Template(7, 9, 11, 12);
     SpawnLine();
-    EXPECT_EQ(vline[3].life, 7);
-    EXPECT_EQ(vline[3].color, 9);
-    EXPECT_EQ(vline[6].life, -5);
-    SpawnLine();
-    EXPECT_EQ(vline[6].life, 7) << "a negative life is free too";
+    EXPECT_EQ(vline[3].life, 7) << "a negative life is free too";
     SpawnLine();
     EXPECT_EQ(vline[10].life, 7);
 }

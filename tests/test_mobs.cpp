@@ -69,8 +69,7 @@ int LiveLines()
 // the way the renderer would, without drawing.
 int Frame()
 {
-    for (int i = 0; i < 128; i++)
-        vline[i].life = 0;
+    ClearLines();
     MobAi();
     int n = LiveLines();
     count++;

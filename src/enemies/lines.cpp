@@ -9,6 +9,10 @@
 
 vline_t vline[MAXLINES];
 static vline_t newvline;
+// Every slot below firstfree is live. Kept by every write of a life: here,
+// in ClearLines and in RenderLines' ageing, so a full pool is known without
+// looking at it.
+static int firstfree;
 
 // Line coordinates wrap like the 32-bit registers they always lived in;
 // nothing in the game moves a line far enough for it to matter.
@@ -44,15 +48,29 @@ void SetNewLine(int32_t life, int32_t color,
 void SpawnLine()
 {
     int slot = -1;
-    for (int i = 0; i < MAXLINES; i++) {
+    for (int i = firstfree; i < MAXLINES; i++) {
         if (vline[i].life <= 0) {
             slot = i;
             break;
         }
     }
-    if (slot < 0)
+    if (slot < 0) {
+        firstfree = MAXLINES;
         slot = random128();
+    } else {
+        firstfree = slot + 1;
+    }
     vline[slot] = newvline;
+    // A template without life leaves its slot free.
+    if (newvline.life <= 0 && slot < firstfree)
+        firstfree = slot;
+}
+
+void ClearLines()
+{
+    for (int i = 0; i < MAXLINES; i++)
+        vline[i].life = 0;
+    firstfree = 0;
 }
 
 //
@@ -97,5 +115,7 @@ void RenderLines()
         l.y2 = Wrap((int64_t)l.y2 + l.vy2);
         l.z2 = Wrap((int64_t)l.z2 + l.vz2);
         l.life--;
+        if (l.life <= 0 && i < firstfree)
+            firstfree = i;
     }
 }

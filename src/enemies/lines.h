@@ -17,8 +17,11 @@ static_assert(sizeof(vline_t) == 16 * 4, "line records are sixteen ints");
 
 extern vline_t vline[MAXLINES];
 
+// vline[].life is written only by these three: the pool keeps track of its
+// free slots.
 void SpawnLine();
 void RenderLines();
+void ClearLines();
 
 // Fills fields life .. vz2 of the template; the spares stay as they are.
 void SetNewLine(int32_t life, int32_t color,

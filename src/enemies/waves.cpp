@@ -25,8 +25,7 @@ void ResetMap()
     funds = 100;
     for (int i = 0; i < MAXMOBS; i++)
         mob[i].hp = 0;
-    for (int i = 0; i < MAXLINES; i++)
-        vline[i].life = 0;
+    ClearLines();
     wavedelay = 400;
     lives = 20;
 }

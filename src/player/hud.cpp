@@ -26,12 +26,6 @@ static const uint8_t drc1[5] = {255, 15, 0, 255, 15};  // 255: no outline
 int32_t dr[4] = {160, 120, 160, 120};
 int32_t dr1[4] = {160, 120, 160, 120};
 
-static inline void Darken(int x, int y)
-{
-    uint8_t *p = &scrbuf[y * SCREENWIDTH + x];
-    *p = NextColor2[*p];
-}
-
 static inline void Put(int x, int y, uint8_t c)
 {
     scrbuf[y * SCREENWIDTH + x] = c;
@@ -49,16 +43,12 @@ static void DrawTextRight(int r, int y, uint8_t c)
 //
 static void RenderBands(uint8_t c)
 {
-    for (int y = 0; y <= 19; y++)
-        for (int x = 0; x <= 319; x++)
-            Darken(x, y);
+    DarkRun(0, 20 * SCREENWIDTH - 1);
     // The tab under the funds box, its left edge slanted.
     for (int y = 20; y <= 39; y++)
-        for (int x = y + 190; x <= 319; x++)
-            Darken(x, y);
+        DarkRun(y * SCREENWIDTH + y + 190, y * SCREENWIDTH + 319);
     for (int y = 220; y <= 239; y++)
-        for (int x = 240 - y; x <= y + 79; x++)
-            Darken(x, y);
+        DarkRun(y * SCREENWIDTH + 240 - y, y * SCREENWIDTH + y + 79);
 
     // Top edge: along row 20, down the tab's slant, along row 40. Every
     // column holds exactly one point, so the order of the writes at a point

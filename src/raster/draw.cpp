@@ -11,8 +11,13 @@
 char s_textstring[128];
 int8_t l_textstring;
 uint8_t sfont[32768];
+// The same glyphs as bit masks, one per cell row: bit j is column j.
+static uint16_t glyphrows[128][16];
 
-// Builds the font bitmap from the glyph art in tables/.
+//
+// Builds the font bitmap from the glyph art in tables/, and from the bitmap
+// the row masks that the text is drawn from.
+//
 void InitFont()
 {
     for (int c = 0; c < 128; c++)
@@ -20,6 +25,16 @@ void InitFont()
             for (int j = 0; j < 16; j++)
                 sfont[(16 * (c / 16) + k) * 256 + 16 * (c % 16) + j] =
                     font_art[c][k][j] == '#' ? 1 : 0;
+    for (int c = 0; c < 128; c++) {
+        for (int k = 0; k < 16; k++) {
+            const uint8_t *row = &sfont[(16 * (c / 16) + k) * 256 + 16 * (c % 16)];
+            uint16_t m = 0;
+            for (int j = 0; j < 16; j++)
+                if (row[j])
+                    m |= (uint16_t)(1u << j);
+            glyphrows[c][k] = m;
+        }
+    }
 }
 
 static inline void PutPixel(int x, int y, uint8_t c)
@@ -33,6 +48,46 @@ static inline void PutPixel(int x, int y, uint8_t c)
 // a centre on the outermost rows or columns writes nothing, so no write can
 // leave the screen. The start point itself is never a centre.
 //
+// floor(a / b) and ceil(a / b) for b > 0.
+static inline int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+static inline int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+//
+// The steps i in 1..n whose coordinate p0 + i * s, taken >> 16, lies in
+// lo..hi: one interval, since the coordinate only moves one way. Narrows
+// [first, last] to it (empty when first > last).
+//
+static void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &first, int64_t &last)
+{
+    const int64_t a = (int64_t)lo * 65536 - p0, b = ((int64_t)hi + 1) * 65536 - p0;
+    // Wanted: a <= i * s < b.
+    if (s == 0) {
+        if (!(a <= 0 && 0 < b))
+            last = first - 1;
+        return;
+    }
+    int64_t from, to;
+    if (s > 0) {
+        from = CeilDiv(a, s);
+        to = CeilDiv(b, s) - 1;
+    } else {
+        // a <= i * s < b  <=>  -b < i * -s <= -a
+        from = FloorDiv(-b, -s) + 1;
+        to = FloorDiv(-a, -s);
+    }
+    if (from > first)
+        first = from;
+    if (to < last)
+        last = to;
+}
+
 void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 {
     if (x1 < 0 && x2 < 0) return;
@@ -48,18 +103,24 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     // Ends up to 65535 apart: the products need 64 bits, the steps fit in 32.
     int32_t sx = (int32_t)((int64_t)dx * 65536 / n);
     int32_t sy = (int32_t)((int64_t)dy * 65536 / n);
-    int64_t px = (int64_t)x1 * 65536, py = (int64_t)y1 * 65536;
+    int64_t px0 = (int64_t)x1 * 65536, py0 = (int64_t)y1 * 65536;
 
-    for (int i = 0; i < n; i++) {
+    // Only the steps whose centre lands on 1..318 x 1..238 write anything;
+    // the position at step i is the one the running sum reaches there.
+    int64_t first = 1, last = n;
+    StepRange(px0, sx, 1, 318, first, last);
+    StepRange(py0, sy, 1, 238, first, last);
+    if (first > last)
+        return;
+    int64_t px = px0 + first * sx, py = py0 + first * sy;
+    for (int64_t i = first; i <= last; i++) {
+        uint8_t *p = &scrbuf[(int)(py >> 16) * SCREENWIDTH + (int)(px >> 16)];
+        p[-1] = c;
+        p[-SCREENWIDTH] = c;
+        p[1] = c;
+        p[SCREENWIDTH] = c;
         px += sx;
         py += sy;
-        int X = (int)(px >> 16), Y = (int)(py >> 16);
-        if (X >= 1 && X <= 318 && Y >= 1 && Y <= 238) {
-            PutPixel(X - 1, Y, c);
-            PutPixel(X, Y - 1, c);
-            PutPixel(X + 1, Y, c);
-            PutPixel(X, Y + 1, c);
-        }
     }
 }
 
@@ -93,21 +154,27 @@ void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 //
 void s_drawtext(int16_t x, int16_t y, uint8_t c)
 {
+    // The cell rows on screen.
+    const int k0 = y < 0 ? -y : 0, k1 = y > 224 ? 239 - y : 15;
     for (int i = 0; i < l_textstring; i++) {
         unsigned ch = (uint8_t)s_textstring[i];
         if (ch > 127)
             continue;
-        const uint8_t *cell = &sfont[(16 * (ch / 16)) * 256 + 16 * (ch % 16)];
-        for (int k = 0; k < 16; k++) {
-            int sy = y + k;
-            if (sy < 0 || sy > 239)
-                continue;
-            for (int j = 0; j < 16; j++) {
-                int sx = x + 8 * i + j;
-                if (sx < 0 || sx > 319)
-                    continue;
-                if (cell[k * 256 + j])
-                    PutPixel(sx, sy, c);
+        const int left = x + 8 * i;
+        if (left > 319 || left < -15)
+            continue;
+        // The cell columns on screen, as a mask.
+        uint32_t cols = 0xFFFF;
+        if (left < 0)
+            cols &= 0xFFFFu << -left;
+        if (left > 304)
+            cols &= 0xFFFFu >> (left - 304);
+        for (int k = k0; k <= k1; k++) {
+            uint32_t m = glyphrows[ch][k] & cols;
+            const int row = (y + k) * SCREENWIDTH + left;
+            while (m) {
+                scrbuf[row + __builtin_ctz(m)] = c;
+                m &= m - 1;
             }
         }
     }

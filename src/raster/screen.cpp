@@ -51,7 +51,7 @@ void PostRender()
 {
     if (screenblend) {
         for (int i = 0; i < SCREENSIZE; i++)
-            scrbuf[i] = NextColor0[scrbuf[i]];
+            scrbuf[i] = ShadeStep(scrbuf[i]);
     } else {
         memset(scrbuf, 0, sizeof(scrbuf));
     }
@@ -62,13 +62,30 @@ void PostRender()
 // own: x = 320 reaches the first pixel of the next row, as the title panels
 // rely on. Only indices outside the buffer are skipped.
 //
+void DarkRun(int from, int to)
+{
+    if (from < 0)
+        from = 0;
+    if (to > SCREENSIZE - 1)
+        to = SCREENSIZE - 1;
+    int i = from;
+    // Blocks of a fixed size, which the compiler turns into vector code.
+    for (; i + 16 <= to + 1; i += 16)
+        for (int k = 0; k < 16; k++)
+            scrbuf[i + k] = ShadeStep3(scrbuf[i + k]);
+    for (; i <= to; i++)
+        scrbuf[i] = ShadeStep3(scrbuf[i]);
+}
+
+//
+// Each row is one run of linear indices, so a run wider than the screen
+// overlaps the next row's and those pixels are darkened once per run, as
+// they always were.
+//
 void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
-    for (int y = y1; y <= y2; y++) {
-        for (int x = x1; x <= x2; x++) {
-            int i = y * SCREENWIDTH + x;
-            if (i >= 0 && i < SCREENSIZE)
-                scrbuf[i] = NextColor2[scrbuf[i]];
-        }
-    }
+    if (x1 > x2)
+        return;
+    for (int y = y1; y <= y2; y++)
+        DarkRun(y * SCREENWIDTH + x1, y * SCREENWIDTH + x2);
 }

@@ -11,7 +11,24 @@ extern uint8_t NextColor0[256];     // one shade step darker
 extern uint8_t NextColor2[256];     // three shade steps darker
 extern uint8_t screenblend;         // 1: fade the last frame instead of clearing it
 
+// The shade rules as arithmetic, for the loops over many pixels: one step
+// moves an index sixteen rows of the palette down unless it is already in
+// the last row. Equal to the tables for every index (tests/test_raster.cpp).
+inline uint8_t ShadeStep(uint8_t v)
+{
+    return (uint8_t)(v + (v < 240 ? 16 : 0));
+}
+
+// Three steps: a row for each of the last three rows the index is above.
+inline uint8_t ShadeStep3(uint8_t v)
+{
+    return (uint8_t)(v + (v < 240 ? 16 : 0) + (v < 224 ? 16 : 0) + (v < 208 ? 16 : 0));
+}
+
 void InitPalette();
 void InitShades();
 void PostRender();
 void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Three shade steps on the linear indices from..to inclusive, the part inside
+// the buffer only.
+void DarkRun(int from, int to);

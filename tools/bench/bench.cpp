@@ -1,132 +1,265 @@
-// wirekeep-bench: what one frame costs, piece by piece, without presenting it.
+// wirekeep-bench: what a frame costs, set against the least a frame can cost.
 // Prints figures; nothing here is a pass or a fail.
+//
+// The floor is the one piece of work every frame must do: fade the picture
+// one shade step and copy its 76,800 bytes out. Every other figure is also
+// printed as a multiple of the floor measured in the same run (the "floor"
+// counter), so runs on different machines or loads compare.
+//
+//   build/wirekeep-bench                 all of it
+//   build/wirekeep-bench --benchmark_filter=CombatFrame
+//
+// Under callgrind, --toggle-collect=TimedFrame counts only the timed frames.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <time.h>
 
-#include "core/state.h"
-#include "game/game.h"
 #include "core/input.h"
-#include "enemies/models.h"
+#include "core/state.h"
 #include "enemies/waves.h"
-#include "player/build.h"
-#include "player/cursor.h"
-#include "player/hud.h"
-#include "player/marker.h"
+#include "game/game.h"
+#include "platform/i_input.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
-#include "title/title.h"
+#include "script.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
-#include "world/terrain.h"
 
 namespace {
 
-// A game in progress: the tables built, a level, the camera settled on the
-// SCAN view of the starting position. No platform is started: the sound
-// calls find no mixer open and do nothing.
-void SetUpGame()
+double floorns;  // nanoseconds of the floor, once measured
+
+// Each benchmark reports its time per frame as a multiple of the floor.
+void ReportRatio(benchmark::State &state, double ns)
+{
+    if (floorns > 0)
+        state.counters["floor"] = ns / floorns;
+}
+
+// CPU time of this thread: the machine may be shared.
+double CpuNs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// Runs the loop; the CPU time of one pass, in nanoseconds.
+template <class F> double TimeLoop(benchmark::State &state, F frame)
+{
+    double t0 = CpuNs();
+    for (auto _ : state)
+        frame();
+    double ns = CpuNs() - t0;
+    return state.iterations() ? ns / state.iterations() : 0;
+}
+
+// One frame of the game as the frame loop runs it, without presenting it.
+inline void PlayFrame()
+{
+    GameFrame();
+    CoreProcInput();
+    count++;
+}
+
+// The frames that are timed. Not inlined, so that callgrind can count them
+// alone.
+__attribute__((noinline)) void TimedFrame()
+{
+    PlayFrame();
+}
+
+Script combat;
+
+void ScriptInput(uint8_t buttons[18])
+{
+    combat.Next(buttons);
+}
+
+// The machine as start-up leaves it, without a platform: the sound calls
+// find no mixer open and do nothing, and the controller is the script.
+void InitTables()
 {
     static bool ready = false;
-    if (!ready) {
-        InitMath();
-        InitPalette();
-        InitShades();
-        InitFont();
-        ready = true;
+    if (ready)
+        return;
+    InitMath();
+    InitPalette();
+    InitShades();
+    InitFont();
+    ready = true;
+}
+
+//
+// The combat replay from its first frame up to frame `to`, in process, as
+// the replay tool plays it.
+//
+void PlayCombatTo(uint32_t to)
+{
+    if (combat.steps.empty()) {
+        std::ifstream f(WIREKEEP_REPLAY_DIR "/combat.txt", std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string error;
+        if (!ParseScript(ss.str(), combat, error)) {
+            fprintf(stderr, "combat.txt: %s\n", error.c_str());
+            exit(2);
+        }
+        i_scriptinput = ScriptInput;
+        joy = I_OpenJoystick();
     }
-    ResetMap();
-    cursormode = 0;
+    InitTables();
+    combat.step = 0;
+    combat.used = 0;
+    count = 0;
+    GameMode = NextGameMode = MODE_TITLE;
     memset(vbutton, 0, sizeof(vbutton));
-    dpad = olddpad = -1;
-    for (int i = 0; i < 60; i++) {
-        zlclearscene();
-        PostRender();
-        PlayerIteraction();
-        PlayerAction();
-        ProcAi();
-    }
+    memset(button, 0, sizeof(button));
+    dpad = olddpad = DIR_NONE;
+    memset(camera, 0, sizeof(camera));
+    memset(tcamera, 0, sizeof(tcamera));
+    memset(scrbuf, 0, sizeof(scrbuf));
+    ResetMap();
+    while (count < to)
+        PlayFrame();
 }
 
-void BM_PostRenderFade(benchmark::State &state)
+// The floor: a fade in place and a copy out, the least a frame costs.
+void BM_Floor(benchmark::State &state)
 {
-    SetUpGame();
+    InitTables();
+    static uint8_t out[SCREENSIZE];
+    for (int i = 0; i < SCREENSIZE; i++)
+        scrbuf[i] = (uint8_t)(i * 7);
     screenblend = 1;
-    for (auto _ : state) {
+    double ns = TimeLoop(state, [] {
         PostRender();
-        benchmark::DoNotOptimize(scrbuf);
-    }
+        memcpy(out, scrbuf, sizeof(out));
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    });
+    floorns = ns;
+    ReportRatio(state, ns);
 }
-BENCHMARK(BM_PostRenderFade);
+BENCHMARK(BM_Floor)->MinTime(0.5);
 
-void BM_DrawLine2(benchmark::State &state)
+//
+// A play frame of the combat replay in waves 8 to 10: the game is played to
+// frame 6000, then frames 6000 to 7999 are timed, each once. The same frames
+// are timed in every run.
+//
+void BM_CombatFrame(benchmark::State &state)
 {
-    SetUpGame();
-    int i = 0;
-    for (auto _ : state) {
-        DrawLine2(i % 300, 10, 319 - i % 300, 230, 15);
-        i++;
-    }
-    state.SetItemsProcessed(state.iterations());
+    PlayCombatTo(6000);
+    double ns = TimeLoop(state, [] { TimedFrame(); });
+    state.counters["wave"] = wave;
+    ReportRatio(state, ns);
 }
-BENCHMARK(BM_DrawLine2);
+BENCHMARK(BM_CombatFrame)->Iterations(2000);
 
-void BM_RenderMap(benchmark::State &state)
+//
+// The worst case: the whole mob pool alive and held in view, 66 turrets of
+// every type around them, and the line pool full: the slowing rays alone
+// spawn hundreds of lines a frame, so every frame fills the pool and every
+// shot after that replaces a live line. The mobs are put back in place before each frame
+// and never die.
+//
+struct Held {
+    int32_t x, y;
+};
+Held held[MAXMOBS];
+
+void SetUpWorstCase()
 {
-    SetUpGame();
-    for (auto _ : state) {
-        zlclearscene();
-        RenderMap();
-        count++;
+    InitTables();
+    i_scriptinput = nullptr;
+    joy = nullptr;
+    GameMode = NextGameMode = MODE_PLAY;
+    count = 1000;
+    ResetMap();
+    NewWave();  // wave 1: the path field is measured
+    wavemobleft = 0;
+    wavedelay = 0;
+    const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
+    // Turrets on 66 of the 180 cells in view, the types in turn.
+    int t = 0;
+    for (int y = my - 6; y <= my + 5 && t < 66; y++)
+        for (int x = mx - 7; x <= mx + 7 && t < 66; x++)
+            if ((x + 2 * y) % 3 == 0 && x >= 0 && y >= 0 && x < MAPW && y < MAPW)
+                map[x * MAPW + y] = (uint8_t)(CELL_MINIGUN + t++ % 6);
+    // Mobs spread over the view, on squares from which the base is reachable;
+    // half of them flying.
+    int n = 0;
+    for (int k = 0; n < MAXMOBS && k < 4096; k++) {
+        int32_t x = (mx - 7) * FRACUNIT + (k % 15) * FRACUNIT + (k / 15 % 4) * 16000;
+        int32_t y = (my - 6) * FRACUNIT + (k / 60 % 12) * FRACUNIT + (k / 720) * 9000;
+        if (x < 0 || y < 0 || x >= MAPW * FRACUNIT || y >= MAPW * FRACUNIT)
+            continue;
+        int sq = PATHW * (x / PATHSQUARE) + y / PATHSQUARE;
+        if (aimap[sq] == 0 || aimap[sq] >= AIM_UNREACHED)
+            continue;
+        held[n] = {x, y};
+        mob_t &m = mob[n];
+        m = mob_t{};
+        m.color = 9 + n % 6;
+        m.model = n % 4;
+        m.alt = n % 2 ? 20000 : 1000;
+        n++;
     }
 }
-BENCHMARK(BM_RenderMap);
 
-void BM_RenderGameGUI(benchmark::State &state)
+void HoldWorstCase()
 {
-    SetUpGame();
-    for (auto _ : state) {
-        RenderGameGUI();
-        count++;
+    for (int i = 0; i < MAXMOBS; i++) {
+        mob[i].hp = 1 << 30;
+        mob[i].speed = 0;
+        mob[i].x = held[i].x;
+        mob[i].y = held[i].y;
     }
+    lives = 20;
+    NextGameMode = GameMode = MODE_PLAY;
 }
-BENCHMARK(BM_RenderGameGUI);
 
+void BM_WorstFrame(benchmark::State &state)
+{
+    SetUpWorstCase();
+    for (int i = 0; i < 30; i++) {
+        HoldWorstCase();
+        PlayFrame();
+    }
+    double ns = TimeLoop(state, [] {
+        HoldWorstCase();
+        TimedFrame();
+    });
+    int mobs = 0;
+    for (int i = 0; i < MAXMOBS; i++)
+        mobs += mob[i].hp > 0;
+    state.counters["mobs"] = mobs;
+    ReportRatio(state, ns);
+}
+BENCHMARK(BM_WorstFrame)->MinTime(0.5);
+
+// The title screen with nothing pressed.
 void BM_TitleFrame(benchmark::State &state)
 {
-    SetUpGame();
+    InitTables();
+    i_scriptinput = nullptr;
+    joy = nullptr;
+    ResetMap();
     GameMode = NextGameMode = MODE_TITLE;
-    for (auto _ : state) {
-        GameFrame();
-        count++;
-    }
+    for (int i = 0; i < 60; i++)
+        PlayFrame();
+    double ns = TimeLoop(state, [] { TimedFrame(); });
+    ReportRatio(state, ns);
 }
-BENCHMARK(BM_TitleFrame);
-
-// A whole play frame, logic and drawing, with a wave on the road.
-void BM_PlayFrame(benchmark::State &state)
-{
-    SetUpGame();
-    GameMode = NextGameMode = MODE_PLAY;
-    wavedelay = 1;
-    for (int i = 0; i < 300; i++) {
-        GameFrame();
-        count++;
-    }
-    for (auto _ : state) {
-        GameFrame();
-        count++;
-        if (GameMode != MODE_PLAY) {
-            state.PauseTiming();
-            SetUpGame();
-            GameMode = NextGameMode = MODE_PLAY;
-            state.ResumeTiming();
-        }
-    }
-}
-BENCHMARK(BM_PlayFrame);
+BENCHMARK(BM_TitleFrame)->MinTime(0.5);
 
 } // namespace
 

@@ -1,0 +1,303 @@
+// The drawing routines that were rewritten for speed, each against the plain
+// routine it replaced, kept here as the reference: the same bytes for a table
+// of hard cases and for seeded random sweeps.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "enemies/lines.h"
+#include "testutil.h"
+
+namespace {
+
+// ---- The plain routines, as they were. ----
+
+void OldPostRender()
+{
+    if (screenblend) {
+        for (int i = 0; i < SCREENSIZE; i++)
+            scrbuf[i] = NextColor0[scrbuf[i]];
+    } else {
+        memset(scrbuf, 0, sizeof(scrbuf));
+    }
+}
+
+void OldDarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    for (int y = y1; y <= y2; y++) {
+        for (int x = x1; x <= x2; x++) {
+            int i = y * SCREENWIDTH + x;
+            if (i >= 0 && i < SCREENSIZE)
+                scrbuf[i] = NextColor2[scrbuf[i]];
+        }
+    }
+}
+
+void OldDrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
+{
+    if (x1 < 0 && x2 < 0) return;
+    if (x1 > 319 && x2 > 319) return;
+    if (y1 < 0 && y2 < 0) return;
+    if (y1 > 239 && y2 > 239) return;
+    if (x1 == x2 && y1 == y2) return;
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int n = adx > ady ? adx : ady;
+    int32_t sx = (int32_t)((int64_t)dx * 65536 / n);
+    int32_t sy = (int32_t)((int64_t)dy * 65536 / n);
+    int64_t px = (int64_t)x1 * 65536, py = (int64_t)y1 * 65536;
+    for (int i = 0; i < n; i++) {
+        px += sx;
+        py += sy;
+        int X = (int)(px >> 16), Y = (int)(py >> 16);
+        if (X >= 1 && X <= 318 && Y >= 1 && Y <= 238) {
+            scrbuf[Y * SCREENWIDTH + X - 1] = c;
+            scrbuf[(Y - 1) * SCREENWIDTH + X] = c;
+            scrbuf[Y * SCREENWIDTH + X + 1] = c;
+            scrbuf[(Y + 1) * SCREENWIDTH + X] = c;
+        }
+    }
+}
+
+void OldDrawText(int16_t x, int16_t y, uint8_t c)
+{
+    for (int i = 0; i < l_textstring; i++) {
+        unsigned ch = (uint8_t)s_textstring[i];
+        if (ch > 127)
+            continue;
+        const uint8_t *cell = &sfont[(16 * (ch / 16)) * 256 + 16 * (ch % 16)];
+        for (int k = 0; k < 16; k++) {
+            int sy = y + k;
+            if (sy < 0 || sy > 239)
+                continue;
+            for (int j = 0; j < 16; j++) {
+                int sx = x + 8 * i + j;
+                if (sx < 0 || sx > 319)
+                    continue;
+                if (cell[k * 256 + j])
+                    scrbuf[sy * SCREENWIDTH + sx] = c;
+            }
+        }
+    }
+}
+
+// ---- Running both on the same picture. ----
+
+struct FastDrawTest : ::testing::Test {
+    std::vector<uint8_t> start;
+    void SetUp() override
+    {
+        InitMath();
+        InitPalette();
+        InitShades();
+        InitFont();
+        // A picture that uses every index, so shading shows everywhere.
+        start.resize(SCREENSIZE);
+        for (int i = 0; i < SCREENSIZE; i++)
+            start[i] = (uint8_t)(i * 37 + i / 320);
+    }
+    // Runs the reference on the start picture, then the routine under test on
+    // it again; true when both leave the same bytes.
+    template <class Old, class New> ::testing::AssertionResult Same(Old old, New now)
+    {
+        memcpy(scrbuf, start.data(), SCREENSIZE);
+        old();
+        std::vector<uint8_t> want(scrbuf, scrbuf + SCREENSIZE);
+        memcpy(scrbuf, start.data(), SCREENSIZE);
+        now();
+        for (int i = 0; i < SCREENSIZE; i++)
+            if (scrbuf[i] != want[i])
+                return ::testing::AssertionFailure()
+                       << "first difference at (" << i % 320 << ", " << i / 320 << "): " << int(scrbuf[i])
+                       << " instead of " << int(want[i]);
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(FastDrawTest, ShadeArithmeticIsTheTables)
+{
+    for (int v = 0; v < 256; v++) {
+        EXPECT_EQ(ShadeStep((uint8_t)v), NextColor0[v]) << v;
+        EXPECT_EQ(ShadeStep3((uint8_t)v), NextColor2[v]) << v;
+    }
+}
+
+TEST_F(FastDrawTest, FadeOfEveryIndexThroughEveryStep)
+{
+    // Every index at every position modulo the vector width, faded until
+    // nothing changes any more (fifteen steps).
+    for (int i = 0; i < SCREENSIZE; i++)
+        start[i] = (uint8_t)(i + i / 256);
+    for (int blend : {1, 0}) {
+        screenblend = (uint8_t)blend;
+        for (int step = 0; step < 16; step++) {
+            EXPECT_TRUE(Same(OldPostRender, PostRender)) << "step " << step << " blend " << blend;
+            memcpy(start.data(), scrbuf, SCREENSIZE);
+        }
+    }
+    screenblend = 1;
+}
+
+TEST_F(FastDrawTest, DarkRectHardCases)
+{
+    const struct { int16_t x1, y1, x2, y2; } cases[] = {
+        {0, 0, 320, 30},            // the title's bars: x = 320 is the next row's first pixel
+        {0, 220, 320, 239},         // ... and on the last row it falls off the buffer
+        {160, 100, 310, 200},
+        {10, 50, 309, 214},         // the widest HUD panel
+        {-5, -5, 5, 5},             // off the top left: negative indices skipped
+        {300, 235, 400, 250},       // past the right and the bottom
+        {-400, 10, 700, 12},        // runs longer than a row overlap the next row's
+        {0, 0, 319, 239},           // the whole screen
+        {50, 50, 40, 60},           // x unsorted: nothing
+        {50, 60, 60, 50},           // y unsorted: nothing
+        {-32768, -32768, -32768 + 5, 5},
+        {32767, 0, 32767, 3},
+        {0, 239, 32767, 239},       // one huge run from the last row on
+        {-32768, 0, 32767, 1},
+        {319, 0, 320, 239},         // the right column and the next row's first pixel
+        {160, 120, 160, 120},       // one pixel
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDarkRect(c.x1, c.y1, c.x2, c.y2); },
+                         [&] { DarkRect(c.x1, c.y1, c.x2, c.y2); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+}
+
+TEST_F(FastDrawTest, DarkRectRandomSweep)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
+    for (int t = 0; t < 400; t++) {
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+TEST_F(FastDrawTest, TextAtEveryEdge)
+{
+    // Every glyph, codes past 127 and a string of the longest length.
+    std::string all;
+    for (int ch = 1; ch < 256; ch++)
+        all += (char)ch;
+    const char *texts[] = {"Wave 12", "#@W%&MQ", "\x7f\x80\xff A", "i", all.c_str() + 100};
+    const struct { int16_t x, y; } spots[] = {
+        {0, 0}, {-1, -1}, {-15, -15}, {-16, -16}, {-7, 100}, {-100, 100}, {305, 225}, {304, 224},
+        {310, 230}, {319, 239}, {320, 240}, {318, -3}, {-3, 237}, {150, 120}, {-32768, 100},
+        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100},
+    };
+    for (const char *t : texts) {
+        for (auto s : spots) {
+            TextPrintf("%s", t);
+            EXPECT_TRUE(Same([&] { OldDrawText(s.x, s.y, 14); }, [&] { s_drawtext(s.x, s.y, 14); }))
+                << "'" << t << "' at " << s.x << ", " << s.y;
+        }
+    }
+    // A stored length other than the string's (127 glyphs of the buffer).
+    for (int i = 0; i < 127; i++)
+        s_textstring[i] = (char)(33 + i % 90);
+    l_textstring = 127;
+    EXPECT_TRUE(Same([] { OldDrawText(-500, 7, 3); }, [] { s_drawtext(-500, 7, 3); }));
+    l_textstring = -3;
+    EXPECT_TRUE(Same([] { OldDrawText(10, 10, 3); }, [] { s_drawtext(10, 10, 3); }));
+}
+
+TEST_F(FastDrawTest, TextRandomSweep)
+{
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> x(-200, 340), y(-20, 260), ch(0, 255), len(0, 40);
+    for (int t = 0; t < 1000; t++) {
+        int n = len(rng);
+        for (int i = 0; i < n; i++)
+            s_textstring[i] = (char)ch(rng);
+        l_textstring = (int8_t)n;
+        int16_t sx = (int16_t)x(rng), sy = (int16_t)y(rng);
+        uint8_t c = (uint8_t)ch(rng);
+        ASSERT_TRUE(Same([&] { OldDrawText(sx, sy, c); }, [&] { s_drawtext(sx, sy, c); }))
+            << sx << " " << sy;
+    }
+}
+
+TEST_F(FastDrawTest, ThickLineHardCases)
+{
+    const struct { int16_t x1, y1, x2, y2; } cases[] = {
+        {-32768, -32768, 32767, 32767}, {32767, -32768, -32768, 32767}, {-32768, 120, 32767, 121},
+        {160, -32768, 161, 32767},      {-32768, 0, 320, 240},          {0, 0, 319, 239},
+        {319, 239, 0, 0},               {1, 1, 318, 238},               {0, 120, 319, 120},
+        {160, 0, 160, 239},             {-1, -1, 320, 240},             {-5, 120, 5, 120},
+        {318, 1, 500, 1},               {1, 238, 1, 9000},              {100, 100, 101, 101},
+        {100, 100, 100, 101},           {-100, 50, 50, -100},           {-20000, 30000, 20000, -30000},
+        {400, 10, -30, 10},             {10, 300, 10, -2},              {319, 0, 0, 239},
+        {-1, 239, 320, 0},              {0, 1, 319, 1},                 {0, 238, 319, 238},
+        {-32768, 32767, 160, 120},      {160, 120, 32767, -32768},      {100, 100, 100, 100},
+        {2, 2, 1, 1},                   {-300, -200, 619, 439},         {-12345, 77, 32000, 78},
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
+                         [&] { DrawLine2(c.x1, c.y1, c.x2, c.y2, 9); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+}
+
+TEST_F(FastDrawTest, ThickLineRandomSweep)
+{
+    // Ends near the screen, ends far off it, and ends anywhere in 16 bits;
+    // each line's picture against the reference's.
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<int> near(-60, 380), far(-3000, 3300), any(-32768, 32767);
+    auto pick = [&](int kind) { return (int16_t)(kind == 0 ? near(rng) : kind == 1 ? far(rng) : any(rng)); };
+    for (int t = 0; t < 3000; t++) {
+        int k1 = t % 3, k2 = (t / 3) % 3;
+        int16_t x1 = pick(k1), y1 = pick(k1), x2 = pick(k2), y2 = pick(k2);
+        ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, 200); }, [&] { DrawLine2(x1, y1, x2, y2, 200); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+// ---- The line pool's free-slot search against a full scan. ----
+
+struct PoolTest : ::testing::Test {
+    void SetUp() override { FreshGame(); }
+};
+
+TEST_F(PoolTest, SpawnAgreesWithAFullScanThroughAgeingAndResets)
+{
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> life(-2, 30), what(0, 999);
+    int spawns = 0, victims = 0;
+    for (int t = 0; t < 20000; t++) {
+        // Busy stretches fill the pool, calm ones let it drain.
+        const bool busy = (t / 1000) % 2 == 1;
+        int w = what(rng);
+        if (w < (busy ? 970 : 500)) {
+            int32_t l = life(rng);
+            SetNewLine(l, t & 255, 0, 0, 1000, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
+            // The slot a full scan picks, and the random draw it costs.
+            int want = -1;
+            for (int i = 0; i < MAXLINES && want < 0; i++)
+                if (vline[i].life <= 0)
+                    want = i;
+            uint16_t seed = rnd_seed;
+            if (want < 0) {
+                want = table_rnd[seed] & 127;
+                seed = (uint16_t)((seed + 1) & 1023);
+                victims++;
+            }
+            SpawnLine();
+            spawns++;
+            ASSERT_EQ(vline[want].life, l) << "spawn " << t;
+            ASSERT_EQ(vline[want].color, t & 255) << "spawn " << t;
+            ASSERT_EQ(rnd_seed, seed) << "a random draw exactly when the pool is full";
+        } else if (w < 998) {
+            RenderLines();
+        } else {
+            ResetMap();
+        }
+    }
+    EXPECT_GT(victims, 1000) << "the pool was full often";
+    EXPECT_GT(spawns - victims, 1000) << "and had free slots often";
+}
+
+} // namespace
