@@ -1,11 +1,14 @@
 // System services on SDL: start-up, shutdown, the frame pause and the data folder.
 
 #include "platform/i_system.h"
+#include "platform/i_pace.h"
 
 #include <SDL.h>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -54,6 +57,10 @@ void I_ShowCursor(int show)
     SDL_ShowCursor(show);
 }
 
+#ifdef WIREKEEP_CONSOLE
+
+// On the console the frame's own work makes up the rest of the frame, so the
+// pause is the plain delay it always was.
 void I_Sleep(int ms)
 {
     if (!i_nodelay)
@@ -65,6 +72,73 @@ void I_FrameLoop(bool (*pass)())
     while (pass()) {
     }
 }
+
+#else
+
+//
+// On the desktop a frame's work takes almost nothing, so the pause a frame
+// asks for is only noted here and the frame loop paces the passes by
+// deadline (i_pace.h): SLOW 23.1, MEDIUM 30, FAST 42.9, FASTEST 75 frames a
+// second. The replay tool (i_nodelay) runs the passes back to back.
+//
+static int pausems;
+
+void I_Sleep(int ms)
+{
+    if (!i_nodelay)
+        pausems = ms;
+}
+
+static double NowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Sleeps until the monotonic clock reads 'due' (ms), to the microsecond.
+static void SleepUntil(double due)
+{
+    timespec t;
+    t.tv_sec = (time_t)(due / 1000.0);
+    t.tv_nsec = (long)((due - t.tv_sec * 1000.0) * 1e6);
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_sec++;
+        t.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+void I_FrameLoop(bool (*pass)())
+{
+    if (i_nodelay) {
+        while (pass()) {
+        }
+        return;
+    }
+    // WIREKEEP_DEBUG=1 reports the passes run once a second, to measure the rate.
+    bool report = getenv("WIREKEEP_DEBUG") != nullptr;
+    double start = NowMs(), nextreport = start + 1000;
+    unsigned long passes = 0;
+    FramePacer pacer;
+    pacer.Start(start);
+    for (;;) {
+        pausems = 0;
+        if (!pass())
+            return;
+        passes++;
+        if (report && NowMs() >= nextreport) {
+            fprintf(stderr, "wirekeep: %lu passes in %.3f s\n", passes, (NowMs() - start) / 1000);
+            nextreport += 1000;
+        }
+        pacer.Advance(pausems);
+        pacer.Resync(NowMs());
+        SleepUntil(pacer.due);
+    }
+}
+
+#endif
 
 static bool HasSounds(const std::string &dir)
 {
