@@ -19,6 +19,9 @@
 
 static SDL_Surface *screen;
 
+int i_scale;
+bool i_fullscreen;
+
 #ifdef WIREKEEP_CONSOLE
 
 bool I_SetVideoMode()
@@ -62,9 +65,6 @@ void I_FinishUpdate(const uint8_t *buf)
 }
 
 #else
-
-int i_scale;
-bool i_fullscreen;
 
 static int desktopw, desktoph;   // the screen's size before the first mode was set
 static int windowscale = 3;
