@@ -1,13 +1,19 @@
 # Shared by play.sh and test.sh: install the Debian packages the build needs,
 # then configure and build one build folder.
 
+# The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libbenchmark-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
+# The tests and the benchmark (./test.sh); the desktop checks under a virtual
+# display (tools/desktopcheck.sh) also want xvfb, xdotool, openbox and imagemagick.
+WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev"
+WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
 
+# wirekeep_setup [EXTRA PACKAGES...]
 wirekeep_setup()
 {
     missing=""
-    for p in $WIREKEEP_PACKAGES; do
+    for p in $WIREKEEP_PACKAGES "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
