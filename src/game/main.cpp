@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
 #include "platform/i_input.h"
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
         I_WriteSettings(CurrentOptions());
     if (getenv("WIREKEEP_DEBUG"))
         fprintf(stderr, "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
-                "frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed,
-                FrameDigest());
+                "gamespeed %d volume %d frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds,
+                (int)rnd_seed, (int)gamespeed, (int)volume, FrameDigest());
     return 0;
 }

@@ -83,7 +83,7 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
     const Number numbers[] = {
         {"speed", &s.game.speed, 0, 3},   {"sound", &s.game.sound, 0, 1},
         {"music", &s.game.music, 0, 1},   {"blend", &s.game.blend, 0, 1},
-        {"volume", &s.game.volume, 0, 127}, {"scale", &s.scale, 1, 16},
+        {"volume", &s.game.volume, 0, 127}, {"scale", &s.scale, 0, 16},
         {"fullscreen", &s.fullscreen, 0, 1}, {"pause_on_focus_loss", &s.pauseonfocusloss, 0, 1},
     };
     for (const Number &n : numbers) {
@@ -167,7 +167,7 @@ static std::string SettingsText(const I_Settings &s)
     };
     o << "# Wirekeep's settings, written when the game ends. One 'name = value' a line;\n"
          "# '#' or ';' starts a comment.\n\n"
-         "# The options menu: speed 0 SLOW, 1 MEDIUM, 2 FAST, 3 FASTEST; the rest 0 off, 1 on.\n";
+         "# The options menu: speed 0 FASTEST, 1 FAST, 2 MEDIUM, 3 SLOW; the rest 0 off, 1 on.\n";
     opt("speed", s.game.speed, "");
     opt("sound", s.game.sound, "");
     opt("music", s.game.music, "");

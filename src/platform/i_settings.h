@@ -9,7 +9,7 @@
 
 // The game's options; -1 where nothing was given (the game keeps its own).
 struct I_GameOptions {
-    int speed = -1;    // gamespeed, 0 SLOW .. 3 FASTEST
+    int speed = -1;    // gamespeed, 0 FASTEST .. 3 SLOW
     int sound = -1;    // effects on (1) or off (0)
     int music = -1;
     int blend = -1;    // screen blending

@@ -156,6 +156,7 @@ void I_FrameLoop(bool (*pass)())
     bool report = getenv("WIREKEEP_DEBUG") != nullptr;
     double start = I_NowMs(), nextreport = start + 1000;
     unsigned long passes = 0;
+    double worked = 0;  // ms spent in the passes themselves
     FramePacer pacer;
     pacer.Start(start);
     for (;;) {
@@ -169,11 +170,14 @@ void I_FrameLoop(bool (*pass)())
             pacer.Start(I_NowMs());
         }
         pausems = 0;
+        double began = I_NowMs();
         if (!pass())
             return;
         passes++;
+        worked += I_NowMs() - began;
         if (report && I_NowMs() >= nextreport) {
-            fprintf(stderr, "wirekeep: %lu passes in %.3f s\n", passes, (I_NowMs() - start) / 1000);
+            fprintf(stderr, "wirekeep: %lu passes in %.3f s, %.2f ms of work each\n", passes,
+                    (I_NowMs() - start) / 1000, worked / passes);
             nextreport += 1000;
         }
         pacer.Advance(pausems);
