@@ -11,6 +11,8 @@ if [ "$1" = "--web" ]; then
 fi
 . ./tools/setup.sh
 wirekeep_setup
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_TESTS=OFF
+# Only the game, its sound files and its icon: no tests, no benchmark.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_TESTS=OFF -DWIREKEEP_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target wirekeep wirekeep-sounds wirekeep-desktop-icon
 cd build/data
 exec ../wirekeep "$@"

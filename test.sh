@@ -4,12 +4,13 @@
 set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
-wirekeep_setup test
+wirekeep_setup $WIREKEEP_TEST_PACKAGES
 
 # The folders include each other only downward.
 python3 tools/check_layers.py src
 
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON
+wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
+    -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 # The console build compiles, and its replay tool plays a script like the others.
@@ -23,7 +24,8 @@ if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
 fi
 
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
-    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON
+    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON \
+    -DWIREKEEP_TESTS=ON
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
 fi

@@ -11,10 +11,12 @@ struct GameRun {
     std::string out, err;
 };
 
-GameRun RunGame(const std::string &env)
+GameRun RunGame(const std::string &env, const std::string &args = "")
 {
     std::string out = TempPath("out.txt"), err = TempPath("err.txt");
-    std::string cmd = env + " " + WIREKEEP_GAME + " > " + out + " 2> " + err;
+    // The game never sees the player's own settings file here.
+    std::string cmd = "XDG_CONFIG_HOME=" + TempPath("config") + " " + env + " " + WIREKEEP_GAME + " " + args + " > " + out +
+                      " 2> " + err;
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(out), ReadFile(err)};
 }
@@ -33,7 +35,42 @@ TEST(Startup, NoAudioDeviceIsReportedOnStandardOutput)
     GameRun r = RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Unable to open audio!\n");
-    EXPECT_EQ(r.err, "");
+    // SDL's reason follows on standard error, on one line.
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+TEST(Startup, NoDisplayIsSaidUnlessADriverWasNamed)
+{
+    GameRun r = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no display: set DISPLAY, or SDL_VIDEODRIVER\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(Startup, CommandLine)
+{
+    const struct { const char *args; int status; const char *out, *err; } cases[] = {
+        {"--help", 0, "usage: wirekeep [OPTION]...\n", ""},
+        {"--version", 0, "wirekeep 1.0\n", ""},
+        {"--bogus", 2, "", "wirekeep: unknown option '--bogus'\nusage: wirekeep"},
+        {"--scale 0", 2, "", "wirekeep: --scale wants a whole number from 1, got '0'\nusage:"},
+        {"--scale", 2, "", "wirekeep: --scale needs a value\nusage:"},
+        {"--record a --playback b", 2, "", "wirekeep: --record and --playback cannot go together\n"},
+        {"--playback /nonexistent/demo.txt", 2, "", "wirekeep: can't read /nonexistent/demo.txt\n"},
+        {"extra", 2, "", "wirekeep: unknown option 'extra'\n"},
+    };
+    for (auto c : cases) {
+        GameRun r = RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << c.args << ": " << r.out;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.args << ": " << r.err;
+    }
+    // The help names every option.
+    std::string help = RunGame("SDL_VIDEODRIVER=dummy", "--help").out;
+    for (const char *opt : {"--help", "--version", "--fullscreen", "--window", "--scale", "--config", "--record",
+                            "--playback", "WIREKEEP_SCALE", "wirekeep.ini"})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 
 } // namespace

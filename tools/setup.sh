@@ -1,22 +1,20 @@
 # Shared by play.sh and test.sh: install the Debian packages the build needs,
 # then configure and build one build folder.
 
-# What the game needs to build and play.
+# The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev"
-
-# What the tests need besides: GoogleTest and Google Benchmark; emscripten, node
-# and Chromium for the browser build's checks.
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
+# The tests and the benchmark (./test.sh); the desktop checks under a virtual
+# display (tools/desktopcheck.sh) also want xvfb, xdotool, openbox and imagemagick.
+# emscripten, node and Chromium for the browser build's checks.
 WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 emscripten nodejs chromium"
+WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
 
-# wirekeep_setup [test]: installs whatever of the game's packages (and with
-# "test", the tests' packages) is missing.
+# wirekeep_setup [EXTRA PACKAGES...]
 wirekeep_setup()
 {
-    wanted="$WIREKEEP_PACKAGES"
-    [ "$1" = test ] && wanted="$wanted $WIREKEEP_TEST_PACKAGES"
     missing=""
-    for p in $wanted; do
+    for p in $WIREKEEP_PACKAGES "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0

@@ -9,6 +9,7 @@
 #include "enemies/lines.h"
 #include "enemies/models.h"
 #include "enemies/waves.h"
+#include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "platform/i_video.h"
 #include "player/build.h"
@@ -97,11 +98,14 @@ void GameCoreTick()
 //
 static bool FramePass()
 {
+    int32_t shown = GameMode;
     GameFrame();
     GameCoreTick();
     count++;
-    // Closing the window ends the game the way the end screen does.
-    if (I_QuitRequested())
+    // Closing the window ends the game the way the end screen does; on the
+    // desktop any key ends the end screen too, as it says, not only the
+    // keys of the console's buttons.
+    if (I_QuitRequested() || (shown == MODE_END && I_AnyKeyPressed()))
         GameLoopEnabled = 0;
     if (hooks.frameend)
         hooks.frameend();

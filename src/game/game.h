@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/i_settings.h"
+
 extern int32_t audio_rate;
 extern uint16_t audio_format;    // 0x0010: unsigned 16-bit little-endian samples
 extern int32_t audio_channels;
@@ -17,4 +19,8 @@ void GameStep();
 void GameCoreTick();
 void ShutDownCore();
 void Terminate();
+// The options of the in-game menu and the volume: set after start-up (from
+// the settings file, or a replay script's directive), read when the game ends.
+void ApplyOptions(const I_GameOptions &o);
+I_GameOptions CurrentOptions();
 void EndScreen();

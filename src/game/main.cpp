@@ -1,15 +1,122 @@
 // Wirekeep: a wireframe tower-defence game.
+//
+// On the desktop the command line and the settings file are read first; the
+// saved options are applied once the game has set its own start values, so
+// that with no settings file it starts exactly as it always has. A game can
+// be recorded as a replay script, or a script played back in the window.
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/sound.h"
+#include "core/state.h"
 #include "game/game.h"
+#include "platform/i_input.h"
+#include "platform/i_settings.h"
 #include "platform/i_system.h"
+#include "raster/screen.h"
+#include "script.h"
+#include "world/level.h"
+#include "zl/fixed.h"
+
+static Script playback;
+static ScriptRecorder recorder;
+static FILE *recordfile;
+
+static void PlaybackInput(uint8_t buttons[18])
+{
+    playback.Next(buttons);
+}
+
+static void RecordInput(const uint8_t buttons[18])
+{
+    recorder.Poll(buttons);
+}
+
+// Files named on the command line are opened before anything starts, so that
+// a wrong name stops the game at once.
+static void OpenDemoFiles()
+{
+    if (i_playbackpath) {
+        std::ifstream f(i_playbackpath, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        std::string error;
+        if (!f) {
+            fprintf(stderr, "wirekeep: can't read %s\n", i_playbackpath);
+            exit(2);
+        }
+        if (!ParseScript(ss.str(), playback, error)) {
+            fprintf(stderr, "wirekeep: %s %s\n", i_playbackpath, error.c_str());
+            exit(2);
+        }
+    }
+    if (i_recordpath) {
+        recordfile = fopen(i_recordpath, "w");
+        if (!recordfile) {
+            fprintf(stderr, "wirekeep: can't write %s\n", i_recordpath);
+            exit(2);
+        }
+    }
+}
+
+static void StartDemo()
+{
+    if (i_playbackpath) {
+        // The script's own options, not the saved ones: the same game.
+        ApplyOptions(playback.options);
+        i_scriptinput = PlaybackInput;
+        i_playback = true;
+        return;
+    }
+    ApplyOptions(i_settings.game);
+    if (recordfile) {
+        recorder.text = "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n" +
+                        ScriptOptionsLine(CurrentOptions());
+        i_recordinput = RecordInput;
+    }
+}
+
+static void EndDemo()
+{
+    if (recordfile) {
+        std::string text = recorder.Finish();
+        bool ok = fwrite(text.data(), 1, text.size(), recordfile) == text.size();
+        if (fclose(recordfile) != 0 || !ok)
+            fprintf(stderr, "wirekeep: can't write %s\n", i_recordpath);
+    }
+}
+
+// FNV-1a of the picture, to compare a game with its replay.
+static unsigned long long FrameDigest()
+{
+    unsigned long long h = 1469598103934665603ull;
+    for (uint8_t c : scrbuf) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 int main(int argc, char **argv)
 {
-    (void)argc;
+    I_ReadSettings(argc, argv);
+    OpenDemoFiles();
     I_FindDataDir(argv[0]);
     InitGameCore();
     InitGame();
+    StartDemo();
     StartGameLoop();
     ShutDownCore();
+    EndDemo();
+    if (!i_playbackpath)
+        I_WriteSettings(CurrentOptions());
+    if (getenv("WIREKEEP_DEBUG"))
+        fprintf(stderr, "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
+                "gamespeed %d volume %d frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds,
+                (int)rnd_seed, (int)gamespeed, (int)volume, FrameDigest());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/state.h"
 #include "enemies/waves.h"
 #include "platform/i_console.h"
 #include "platform/i_input.h"
@@ -40,6 +41,8 @@ void InitGameCore()
     if (!I_OpenAudio(audio_rate, audio_format, audio_channels, audio_buffers)) {
         printf("Unable to open audio!\n");
         fflush(stdout);
+        // The game's own line says what; SDL's says why, on standard error.
+        fprintf(stderr, "%s\n", I_GetError());
         exit(1);
     }
     I_ShowCursor(0);
@@ -73,6 +76,41 @@ void InitGame()
 
 void ShutDownCore()
 {
+}
+
+//
+// ApplyOptions: only the options given change, each as the options menu
+// changes it (music switched off pauses the track that plays), so that with
+// none given the game starts exactly as it always has.
+//
+void ApplyOptions(const I_GameOptions &o)
+{
+    if (o.speed >= 0)
+        gamespeed = o.speed;
+    if (o.sound >= 0)
+        soundon = (uint8_t)o.sound;
+    if (o.blend >= 0)
+        screenblend = (uint8_t)o.blend;
+    if (o.volume >= 0)
+        SetVolume((uint8_t)o.volume);
+    if (o.music >= 0 && o.music != musicon) {
+        musicon = (uint8_t)o.music;
+        if (musicon == 0)
+            PlayMusic(MUS_PAUSE);
+        else
+            PlayMusic(MUS_TITLE);
+    }
+}
+
+I_GameOptions CurrentOptions()
+{
+    I_GameOptions o;
+    o.speed = gamespeed;
+    o.sound = soundon;
+    o.music = musicon;
+    o.blend = screenblend;
+    o.volume = volume;
+    return o;
 }
 
 //

@@ -6,22 +6,29 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <strings.h>
+#include <vector>
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
+void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
+bool i_playback;
+bool i_pauseonfocusloss = true;
 
 static bool quitrequested;
 
 //
 // The desktop keys. One table for the keyboard (and one for the gamepad
-// below), so that a port can change them in one place. A key drives at most
-// one button; a button may have several keys.
+// below), so that a port can change them in one place; the settings file
+// rebinds them (I_BindKeys). A key drives at most one button; a button may
+// have several keys.
 //
 struct KeyBinding {
-    SDLKey key;
+    int key;      // an SDLKey
     int button;
 };
 
-static const KeyBinding keybindings[] = {
+static const KeyBinding defaultbindings[] = {
     {SDLK_UP, JB_UP},         {SDLK_DOWN, JB_DOWN},
     {SDLK_LEFT, JB_LEFT},     {SDLK_RIGHT, JB_RIGHT},
     {SDLK_KP8, JB_UP},        {SDLK_KP2, JB_DOWN},
@@ -40,11 +47,85 @@ static const KeyBinding keybindings[] = {
     {SDLK_MINUS, JB_VOLDOWN}, {SDLK_KP_MINUS, JB_VOLDOWN},
 };
 
+// The table in use: the defaults until the settings file rebinds keys at
+// start-up.
+static std::vector<KeyBinding> keybindings(std::begin(defaultbindings), std::end(defaultbindings));
+
 int I_KeyButton(int key)
 {
     for (const KeyBinding &kb : keybindings)
         if (kb.key == key)
             return kb.button;
+    return -1;
+}
+
+// Keys the desktop keeps for itself: fullscreen, screenshot, pause.
+static bool ReservedKey(int key)
+{
+    return key == SDLK_F11 || key == SDLK_F12 || key == SDLK_PAUSE;
+}
+
+bool I_BindKeys(int button, const int *keys, int n)
+{
+    if (button < 0 || button >= JB_COUNT)
+        return false;
+    for (int i = 0; i < n; i++)
+        if (keys[i] <= SDLK_UNKNOWN || keys[i] >= SDLK_LAST || ReservedKey(keys[i]))
+            return false;
+    // The button's old keys go, and so do the new keys' old buttons.
+    std::vector<KeyBinding> kept;
+    for (const KeyBinding &kb : keybindings) {
+        bool drop = kb.button == button;
+        for (int k = 0; k < n; k++)
+            drop |= kb.key == keys[k];
+        if (!drop)
+            kept.push_back(kb);
+    }
+    for (int k = 0; k < n; k++)
+        kept.push_back({keys[k], button});
+    keybindings = kept;
+    return true;
+}
+
+int I_ButtonKeys(int button, int *keys, int max)
+{
+    int n = 0;
+    for (const KeyBinding &kb : keybindings)
+        if (kb.button == button && n < max)
+            keys[n++] = kb.key;
+    return n;
+}
+
+void I_ResetKeys()
+{
+    keybindings.assign(std::begin(defaultbindings), std::end(defaultbindings));
+}
+
+//
+// Key names are SDL's own ("up", "z", "space", "[8]" for the keypad's 8),
+// matched without regard to case; "comma" and "semicolon" name the two keys
+// whose own names would end a list or start a comment in the settings file.
+//
+const char *I_KeyName(int key)
+{
+    if (key == SDLK_COMMA)
+        return "comma";
+    if (key == SDLK_SEMICOLON)
+        return "semicolon";
+    if (key <= SDLK_UNKNOWN || key >= SDLK_LAST)
+        return "";
+    return SDL_GetKeyName(static_cast<SDLKey>(key));
+}
+
+int I_KeyFromName(const char *name)
+{
+    if (!*name)
+        return -1;
+    for (int k = SDLK_FIRST + 1; k < SDLK_LAST; k++) {
+        const char *n = I_KeyName(k);
+        if (*n && strcasecmp(n, name) == 0 && strcasecmp(n, "unknown key") != 0)
+            return k;
+    }
     return -1;
 }
 
@@ -73,6 +154,17 @@ void I_JoystickUpdate()
     SDL_JoystickUpdate();
     if (i_scriptinput)
         i_scriptinput(scripted);
+    if (i_recordinput) {
+        uint8_t b[JB_COUNT];
+        for (int n = 0; n < JB_COUNT; n++)
+            b[n] = (uint8_t)I_JoystickButton(I_OpenJoystick(), n);
+        i_recordinput(b);
+    }
+}
+
+bool I_AnyKeyPressed()
+{
+    return false;  // the console's buttons are all the game's own
 }
 
 int I_JoystickButton(void *joy, int n)
@@ -83,6 +175,11 @@ int I_JoystickButton(void *joy, int n)
 }
 
 #else
+
+#include "platform/i_desktop.h"
+
+int i_pausereasons;
+static bool anykeypressed;
 
 // Gamepad buttons in the standard controller layout the compatibility
 // layer reports: A, B, X, Y, back, guide, start, the sticks, the shoulders
@@ -138,37 +235,111 @@ static void ReadGamepad(uint8_t *b)
     }
 }
 
-void I_JoystickUpdate()
+static void SetPause(int reason, bool on)
+{
+    int before = i_pausereasons;
+    i_pausereasons = on ? (before | reason) : (before & ~reason);
+    if ((before != 0) != (i_pausereasons != 0))
+        I_PauseSound(i_pausereasons != 0);
+    if (i_pausereasons != before)
+        I_Present(i_pausereasons != 0);
+}
+
+//
+// The desktop's own keys and the window's events. Alt+Enter and F11 toggle
+// fullscreen, F12 takes a screenshot, Pause (or P, unless it drives a
+// button) pauses; none of them reaches the game. During a playback the
+// keyboard only pauses or quits (Escape).
+//
+static void HandleEvent(const SDL_Event &ev)
+{
+    switch (ev.type) {
+    case SDL_QUIT:
+        quitrequested = true;
+        break;
+    case SDL_KEYDOWN: {
+        SDLKey k = ev.key.keysym.sym;
+        bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+            I_ToggleFullscreen();
+        } else if (k == SDLK_F12) {
+            I_SaveScreenshot();
+        } else if (k == SDLK_PAUSE || (k == SDLK_p && I_KeyButton(SDLK_p) < 0)) {
+            SetPause(PAUSE_KEY, !(i_pausereasons & PAUSE_KEY));
+        } else if (i_playback && k == SDLK_ESCAPE) {
+            quitrequested = true;
+        } else if (!alt) {
+            anykeypressed = true;
+        }
+        break;
+    }
+    case SDL_JOYBUTTONDOWN:
+        anykeypressed = true;
+        break;
+    case SDL_VIDEORESIZE:
+        I_ResizeWindow(ev.resize.w, ev.resize.h);
+        break;
+    case SDL_VIDEOEXPOSE:
+        I_Present(i_pausereasons != 0);
+        break;
+    case SDL_ACTIVEEVENT:
+        if (ev.active.state & SDL_APPACTIVE)
+            SetPause(PAUSE_HIDDEN, !ev.active.gain && i_pauseonfocusloss);
+        if (ev.active.state & SDL_APPINPUTFOCUS)
+            SetPause(PAUSE_FOCUS, !ev.active.gain && i_pauseonfocusloss);
+        break;
+    }
+}
+
+void I_PumpEvents()
 {
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
-        if (ev.type == SDL_QUIT)
-            quitrequested = true;
+        HandleEvent(ev);
+}
 
-    memset(vpad.buttons, 0, sizeof(vpad.buttons));
-    if (i_scriptinput) {
-        i_scriptinput(vpad.buttons);
-        return;
-    }
+void I_ReadDevices(uint8_t buttons[18])
+{
     int nkeys = 0;
     const Uint8 *keys = SDL_GetKeyState(&nkeys);
+    // Alt+Enter is the fullscreen key, not START.
+    bool alt = (nkeys > SDLK_LALT && keys[SDLK_LALT]) || (nkeys > SDLK_RALT && keys[SDLK_RALT]);
     for (int k = 0; k < nkeys; k++) {
-        if (!keys[k])
+        if (!keys[k] || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER)))
             continue;
         int b = I_KeyButton(k);
         if (b >= 0)
-            vpad.buttons[b] = 1;
+            buttons[b] = 1;
     }
     if (vpad.pad) {
         SDL_JoystickUpdate();
-        ReadGamepad(vpad.buttons);
+        ReadGamepad(buttons);
     }
+}
+
+void I_JoystickUpdate()
+{
+    anykeypressed = false;
+    I_PumpEvents();
+
+    memset(vpad.buttons, 0, sizeof(vpad.buttons));
+    if (i_scriptinput)
+        i_scriptinput(vpad.buttons);
+    else
+        I_ReadDevices(vpad.buttons);
+    if (i_recordinput)
+        i_recordinput(vpad.buttons);
 }
 
 int I_JoystickButton(void *joy, int n)
 {
     VirtualPad *p = static_cast<VirtualPad *>(joy);
     return (p && n >= 0 && n < JB_COUNT) ? p->buttons[n] : 0;
+}
+
+bool I_AnyKeyPressed()
+{
+    return anykeypressed;
 }
 
 #endif

@@ -14,8 +14,17 @@ enum {
     JB_VOLUP = 16, JB_VOLDOWN = 17, JB_COUNT = 18
 };
 
-// The console button a desktop key drives (an SDL key code), or -1.
+// The console button a desktop key drives (an SDL key code), or -1: a pure
+// lookup in the binding table.
 int I_KeyButton(int key);
+// Binds the n keys to the button in place of its old ones (a key leaves any
+// button it drove before). False, with nothing changed, for an unknown
+// button or key, or one of the desktop's own keys (F11, F12, Pause).
+bool I_BindKeys(int button, const int *keys, int n);
+int I_ButtonKeys(int button, int *keys, int max);  // the keys of a button; returns how many
+void I_ResetKeys();                                // back to the default table
+const char *I_KeyName(int key);                    // as the settings file writes it
+int I_KeyFromName(const char *name);               // -1 for a name no key has
 
 int I_NumJoysticks();
 void *I_OpenJoystick();         // null on failure (I_GetError tells why)
@@ -24,3 +33,10 @@ int I_JoystickButton(void *joy, int n);
 
 // Replay input: when set, it fills the 18 buttons at every update instead of the devices.
 extern void (*i_scriptinput)(uint8_t buttons[18]);
+// Recording: when set, it is shown the 18 buttons of every update.
+extern void (*i_recordinput)(const uint8_t buttons[18]);
+extern bool i_playback;           // a script plays in the window: Escape quits
+extern bool i_pauseonfocusloss;   // losing focus or being minimised pauses
+// A key (other than the desktop's own) or a pad button went down since the
+// last update: the end screen ends on it.
+bool I_AnyKeyPressed();

@@ -1,6 +1,7 @@
 // The mixer: effects on channel 0 and one streamed music track.
 
 #include "platform/i_sound.h"
+#include "platform/i_desktop.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -108,6 +109,31 @@ void I_PauseMusic()
         return;
     Mix_PauseMusic();
 }
+
+#ifndef WIREKEEP_CONSOLE
+//
+// The desktop's pause stops the music and the effects where they are. Music
+// the game itself had paused stays paused afterwards.
+//
+static bool musicstopped;
+
+void I_PauseSound(bool pause)
+{
+    if (!audioopen)
+        return;
+    if (pause) {
+        musicstopped = Mix_PlayingMusic() && !Mix_PausedMusic();
+        if (musicstopped)
+            Mix_PauseMusic();
+        Mix_Pause(-1);
+    } else {
+        if (musicstopped)
+            Mix_ResumeMusic();
+        musicstopped = false;
+        Mix_Resume(-1);
+    }
+}
+#endif
 
 void I_ChannelVolume(int channel, int v)
 {

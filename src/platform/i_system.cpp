@@ -1,43 +1,81 @@
 // System services on SDL: start-up, shutdown, the frame pause and the data folder.
 
 #include "platform/i_system.h"
+#include "platform/i_desktop.h"
+#include "platform/i_input.h"
+#include "platform/i_pace.h"
 
 #include <SDL.h>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
 bool i_nodelay = false;
 
+#ifndef WIREKEEP_CONSOLE
 //
-// Desktop windows show the 320 x 240 picture scaled up by a whole factor with
-// square pixels. The compatibility layer does the scaling; these are only
-// defaults, so its own settings in the environment still win.
+// The compatibility layer's own settings, as defaults only, so that the same
+// settings in the environment still win: nearest-pixel scaling where it scales
+// (a full screen of another size than the desktop's), no wait for the
+// display's refresh (the frame loop keeps its own time, and FASTEST's 75
+// frames a second would otherwise be held to the display's 60), and gamepads
+// with the same button layout whatever their make. The window's size and the
+// picture's scale are the platform's own (i_video.cpp): the layer's window
+// scaling works only for windows that cannot be resized.
 //
 static void SetDesktopDefaults()
 {
-    int scale = 3;
-    if (const char *s = getenv("WIREKEEP_SCALE")) {
-        int v = atoi(s);
-        if (v >= 1 && v <= 8)
-            scale = v;
-    }
-    char buf[8];
-    snprintf(buf, sizeof(buf), "%d", scale);
-    setenv("SDL12COMPAT_WINDOW_SCALING", buf, 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    // Gamepads then report the same button layout whatever their make.
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+}
+
+static bool Named(const char *var)
+{
+    const char *v = getenv(var);
+    return v && *v;
+}
+
+//
+// With no display SDL falls back to a driver nobody sees, and the game would
+// run invisibly; unless such a driver was asked for by name, say so and stop.
+//
+static void CheckDisplay(bool started)
+{
+    if (Named("SDL_VIDEODRIVER"))
+        return;
+    bool none;
+    if (started) {
+        char driver[32] = "";
+        SDL_VideoDriverName(driver, sizeof(driver));
+        none = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    } else {
+        none = !Named("DISPLAY") && !Named("WAYLAND_DISPLAY");
+    }
+    if (none) {
+        fprintf(stderr, "no display: set DISPLAY, or SDL_VIDEODRIVER\n");
+        exit(1);
+    }
 }
 
 int I_Init()
 {
     SetDesktopDefaults();
+    int r = SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    CheckDisplay(r == 0);
+    return r;
+}
+#else
+int I_Init()
+{
     return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 }
+#endif
 
 const char *I_GetError()
 {
@@ -54,6 +92,10 @@ void I_ShowCursor(int show)
     SDL_ShowCursor(show);
 }
 
+#ifdef WIREKEEP_CONSOLE
+
+// On the console the frame's own work makes up the rest of the frame, so the
+// pause is the plain delay it always was.
 void I_Sleep(int ms)
 {
     if (!i_nodelay)
@@ -66,6 +108,86 @@ void I_FrameLoop(bool (*pass)())
     }
 }
 
+#else
+
+//
+// On the desktop a frame's work takes almost nothing, so the pause a frame
+// asks for is only noted here and the frame loop paces the passes by
+// deadline (i_pace.h): SLOW 23.1, MEDIUM 30, FAST 42.9, FASTEST 75 frames a
+// second. The replay tool (i_nodelay) runs the passes back to back.
+//
+static int pausems;
+
+void I_Sleep(int ms)
+{
+    if (!i_nodelay)
+        pausems = ms;
+}
+
+double I_NowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// Sleeps until the monotonic clock reads 'due' (ms), to the microsecond.
+static void SleepUntil(double due)
+{
+    timespec t;
+    t.tv_sec = (time_t)(due / 1000.0);
+    t.tv_nsec = (long)((due - t.tv_sec * 1000.0) * 1e6);
+    if (t.tv_nsec >= 1000000000L) {
+        t.tv_sec++;
+        t.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+void I_FrameLoop(bool (*pass)())
+{
+    if (i_nodelay) {
+        while (pass()) {
+        }
+        return;
+    }
+    // WIREKEEP_DEBUG=1 reports the passes run once a second, to measure the rate.
+    bool report = getenv("WIREKEEP_DEBUG") != nullptr;
+    double start = I_NowMs(), nextreport = start + 1000;
+    unsigned long passes = 0;
+    double worked = 0;  // ms spent in the passes themselves
+    FramePacer pacer;
+    pacer.Start(start);
+    for (;;) {
+        if (i_pausereasons) {
+            // No passes while paused: the window's events only, a few times a
+            // second, then the deadline starts again from now.
+            while (i_pausereasons && !I_QuitRequested()) {
+                SDL_Delay(20);
+                I_PumpEvents();
+            }
+            pacer.Start(I_NowMs());
+        }
+        pausems = 0;
+        double began = I_NowMs();
+        if (!pass())
+            return;
+        passes++;
+        worked += I_NowMs() - began;
+        if (report && I_NowMs() >= nextreport) {
+            fprintf(stderr, "wirekeep: %lu passes in %.3f s, %.2f ms of work each\n", passes,
+                    (I_NowMs() - start) / 1000, worked / passes);
+            nextreport += 1000;
+        }
+        pacer.Advance(pausems);
+        pacer.Resync(I_NowMs());
+        SleepUntil(pacer.due);
+    }
+}
+
+#endif
+
 static bool HasSounds(const std::string &dir)
 {
     return access((dir + "/Click.wav").c_str(), R_OK) == 0;
@@ -76,8 +198,18 @@ static bool HasSounds(const std::string &dir)
 // anywhere, it moves to where they are: $WIREKEEP_DATA, the installed data
 // folder next to the binary, or the build tree's.
 //
+static std::string startdir = ".";
+
+const char *I_StartDir()
+{
+    return startdir.c_str();
+}
+
 void I_FindDataDir(const char *argv0)
 {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof(cwd)))
+        startdir = cwd;
     if (const char *d = getenv("WIREKEEP_DATA")) {
         if (chdir(d) != 0)
             fprintf(stderr, "wirekeep: can't enter WIREKEEP_DATA %s\n", d);

@@ -5,7 +5,10 @@ int I_Init();                   // brings up audio, video and the controller; < 
 const char *I_GetError();
 void I_Quit();
 void I_ShowCursor(int show);
-void I_Sleep(int ms);           // the frame pause; skipped when i_nodelay is set
+// The frame pause: a plain delay on the console; on the desktop and in the
+// page the frame loop paces the passes by deadline with it (i_pace.h).
+// Skipped when i_nodelay is set.
+void I_Sleep(int ms);
 bool I_QuitRequested();         // the window was closed
 // Runs pass() until it returns false. A web page returns to the browser
 // instead and ends the program with exit(0) after the last pass.

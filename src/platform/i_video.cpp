@@ -1,11 +1,28 @@
-// The display: an 8-bit 320 x 240 surface with a fixed palette.
+// The display: the game's 320 x 240 picture of palette indices.
+//
+// On the console it is an 8-bit surface of exactly that size, filled in one
+// block. On the desktop the window (or the whole screen) can have any size:
+// the picture is shown at the largest whole factor that fits, centred on
+// black, with square pixels, and the scaling is done here so that it is the
+// same in a window, a resized window and full screen.
 
 #include "platform/i_video.h"
+#include "platform/i_desktop.h"
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
 
 static SDL_Surface *screen;
+
+int i_scale;
+bool i_fullscreen;
+
+#ifdef WIREKEEP_CONSOLE
 
 bool I_SetVideoMode()
 {
@@ -46,3 +63,228 @@ void I_FinishUpdate(const uint8_t *buf)
     }
     SDL_Flip(screen);
 }
+
+#else
+
+static int desktopw, desktoph;   // the screen's size before the first mode was set
+static int windowscale = 3;
+static uint8_t rgbpalette[768];
+static uint32_t colour[256];     // the palette in the surface's pixel format
+static uint32_t dimmed[256];     // the same at half brightness, behind "PAUSED"
+static uint8_t lastframe[320 * 240];
+static bool haveframe;
+
+int I_MaxScale()
+{
+    if (desktopw <= 0 || desktoph <= 0)
+        return 8;
+    int s = desktopw / 320 < desktoph / 240 ? desktopw / 320 : desktoph / 240;
+    return s < 1 ? 1 : s;
+}
+
+static void MapPalette()
+{
+    if (!screen)
+        return;
+    for (int i = 0; i < 256; i++) {
+        const uint8_t *c = &rgbpalette[3 * i];
+        colour[i] = SDL_MapRGB(screen->format, c[0], c[1], c[2]);
+        dimmed[i] = SDL_MapRGB(screen->format, c[0] / 3, c[1] / 3, c[2] / 3);
+    }
+}
+
+static bool SetMode(int w, int h)
+{
+    Uint32 flags = SDL_SWSURFACE | (i_fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
+    SDL_Surface *s = SDL_SetVideoMode(w, h, 32, flags);
+    if (!s)
+        return false;
+    screen = s;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    MapPalette();
+    return true;
+}
+
+// The window's size at the chosen scale, or the whole screen.
+static bool SetChosenMode()
+{
+    if (i_fullscreen && desktopw > 0)
+        return SetMode(desktopw, desktoph);
+    return SetMode(320 * windowscale, 240 * windowscale);
+}
+
+bool I_SetVideoMode()
+{
+    SDL_WM_SetCaption("Wirekeep", "Wirekeep");
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info && desktopw == 0) {
+        desktopw = info->current_w;
+        desktoph = info->current_h;
+    }
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof(driver));
+    if (strcmp(driver, "dummy") == 0) {
+        // Nobody sees the dummy driver's window: the picture at its own size.
+        windowscale = 1;
+        i_fullscreen = false;
+    } else {
+        windowscale = i_scale > 0 ? i_scale : 3;
+        int max = I_MaxScale();
+        if (windowscale > max) {
+            if (i_scale > 0)
+                fprintf(stderr, "wirekeep: scale %d does not fit the %d x %d screen; using %d\n",
+                        i_scale, desktopw, desktoph, max);
+            windowscale = max;
+        }
+    }
+    return SetChosenMode();
+}
+
+void I_SetPalette(const uint8_t *rgb)
+{
+    memcpy(rgbpalette, rgb, sizeof(rgbpalette));
+    MapPalette();
+}
+
+//
+// The word "PAUSED" in a 5 x 7 font of its own, for the pause picture: the
+// game's font belongs to the game, and the pause is no part of it.
+//
+static const char *const pauseglyphs[6][7] = {
+    {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
+    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
+    {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+    {".####", "#....", "#....", ".###.", "....#", "....#", "####."},
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},
+    {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},
+};
+
+// Marks the pixels of "PAUSED" in the 320 x 240 picture, three times the font's size.
+static void MarkPaused(uint8_t *mask)
+{
+    const int size = 3, advance = 6 * size;
+    int x0 = (320 - 6 * advance + size) / 2, y0 = (240 - 7 * size) / 2;
+    for (int g = 0; g < 6; g++)
+        for (int row = 0; row < 7; row++)
+            for (int col = 0; col < 5; col++) {
+                if (pauseglyphs[g][row][col] != '#')
+                    continue;
+                for (int dy = 0; dy < size; dy++)
+                    for (int dx = 0; dx < size; dx++)
+                        mask[(y0 + row * size + dy) * 320 + x0 + g * advance + col * size + dx] = 1;
+            }
+}
+
+//
+// Present: the last frame at the largest whole factor that fits, centred.
+// Paused, it is dimmed with "PAUSED" over it; only the copy shown here
+// changes, never the game's frame buffer.
+//
+void I_Present(bool paused)
+{
+    if (!screen || !haveframe)
+        return;
+    static uint8_t mask[320 * 240];
+    memset(mask, 0, sizeof(mask));
+    if (paused)
+        MarkPaused(mask);
+    const uint32_t *lut = paused ? dimmed : colour;
+    uint32_t white = colour[15];
+
+    int w = screen->w, h = screen->h;
+    int f = w / 320 < h / 240 ? w / 320 : h / 240;
+    if (f < 1)
+        f = 1;
+    int ox = (w - 320 * f) / 2, oy = (h - 240 * f) / 2;
+    // What of the picture falls inside a window smaller than it.
+    int sx0 = ox < 0 ? -ox : 0, sy0 = oy < 0 ? -oy : 0;
+    int cols = 320 * f - sx0, rows = 240 * f - sy0;
+    if (cols > w)
+        cols = w;
+    if (rows > h)
+        rows = h;
+    int dx = ox < 0 ? 0 : ox, dy = oy < 0 ? 0 : oy;
+
+    static uint32_t line[320 * 16];
+    if (f > 16)
+        return;
+    if (SDL_LockSurface(screen) != 0)
+        return;
+    uint8_t *pixels = static_cast<uint8_t *>(screen->pixels);
+    for (int y = 0; y < 240; y++) {
+        int first = y * f, last = first + f;  // rows of the scaled picture
+        if (last <= sy0 || first >= sy0 + rows)
+            continue;
+        const uint8_t *src = &lastframe[y * 320];
+        const uint8_t *m = &mask[y * 320];
+        for (int x = 0; x < 320; x++) {
+            uint32_t c = m[x] ? white : lut[src[x]];
+            for (int k = 0; k < f; k++)
+                line[x * f + k] = c;
+        }
+        for (int r = first; r < last; r++) {
+            if (r < sy0 || r >= sy0 + rows)
+                continue;
+            uint8_t *dst = pixels + (size_t)(dy + r - sy0) * screen->pitch + (size_t)dx * 4;
+            memcpy(dst, &line[sx0], (size_t)cols * 4);
+        }
+    }
+    SDL_UnlockSurface(screen);
+    SDL_Flip(screen);
+}
+
+void I_FinishUpdate(const uint8_t *buf)
+{
+    memcpy(lastframe, buf, sizeof(lastframe));
+    haveframe = true;
+    // A pause asked for during this frame's poll shows already.
+    I_Present(i_pausereasons != 0);
+}
+
+void I_ToggleFullscreen()
+{
+    i_fullscreen = !i_fullscreen;
+    if (!SetChosenMode()) {
+        i_fullscreen = !i_fullscreen;
+        SetChosenMode();
+    }
+    I_Present(i_pausereasons != 0);
+}
+
+void I_ResizeWindow(int w, int h)
+{
+    if (i_fullscreen || w <= 0 || h <= 0)
+        return;
+    SetMode(w, h);
+    I_Present(i_pausereasons != 0);
+}
+
+//
+// I_SaveScreenshot: F12 writes the picture as it was last shown, never the
+// pause picture, into $XDG_PICTURES_DIR or else the folder the game was
+// started from, named with the date and time.
+//
+bool I_SaveScreenshot()
+{
+    if (!haveframe)
+        return false;
+    std::string dir = I_StartDir();
+    if (const char *p = getenv("XDG_PICTURES_DIR"))
+        if (*p)
+            dir = p;
+    char stamp[32];
+    time_t now = time(nullptr);
+    strftime(stamp, sizeof(stamp), "%Y-%m-%d_%H-%M-%S", localtime(&now));
+    std::string path = dir + "/wirekeep_" + stamp + ".png";
+    for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
+        path = dir + "/wirekeep_" + stamp + "_" + std::to_string(n) + ".png";
+    if (!I_WritePNG(path.c_str(), lastframe, 320, 240, rgbpalette)) {
+        fprintf(stderr, "wirekeep: can't write the screenshot %s\n", path.c_str());
+        return false;
+    }
+    printf("wirekeep: screenshot %s\n", path.c_str());
+    fflush(stdout);
+    return true;
+}
+
+#endif

@@ -1,10 +1,11 @@
-// PGM and PNG writers. The PNG is stored without compression (deflate's
-// stored blocks), which keeps the writer short and its output exact.
+// PGM and PNG writers. The PNG goes through the platform's writer (libpng
+// on the desktop): palette indices with the game's palette.
 
 #include "image.h"
 
 #include <cstdio>
-#include <vector>
+
+#include "platform/i_video.h"
 
 bool WritePGM(const std::string &path, const uint8_t *pixels)
 {
@@ -16,80 +17,7 @@ bool WritePGM(const std::string &path, const uint8_t *pixels)
     return fclose(f) == 0 && ok;
 }
 
-static uint32_t Crc32(const uint8_t *p, size_t n, uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < n; i++) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; k++)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-static void Put32(std::vector<uint8_t> &v, uint32_t x)
-{
-    v.push_back(x >> 24);
-    v.push_back(x >> 16);
-    v.push_back(x >> 8);
-    v.push_back(x);
-}
-
-static void Chunk(std::vector<uint8_t> &png, const char *type, const std::vector<uint8_t> &data)
-{
-    Put32(png, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    Put32(png, Crc32(body.data(), body.size()));
-}
-
 bool WritePNG(const std::string &path, const uint8_t *pixels, const uint8_t *palette)
 {
-    const int w = 320, h = 240;
-    std::vector<uint8_t> raw;
-    raw.reserve(h * (1 + w * 3));
-    for (int y = 0; y < h; y++) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < w; x++) {
-            const uint8_t *c = &palette[3 * pixels[y * w + x]];
-            raw.insert(raw.end(), c, c + 3);
-        }
-    }
-
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t pos = 0;
-    while (pos < raw.size()) {
-        size_t n = raw.size() - pos;
-        if (n > 65535)
-            n = 65535;
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back(n & 0xFF);
-        z.push_back(n >> 8);
-        z.push_back(~n & 0xFF);
-        z.push_back((~n >> 8) & 0xFF);
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    Put32(z, (b << 16) | a);
-
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    Put32(ihdr, w);
-    Put32(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
-
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
-    return fclose(f) == 0 && ok;
+    return I_WritePNG(path.c_str(), pixels, 320, 240, palette);
 }

@@ -1,4 +1,4 @@
-// Writing the frame buffer as a PGM of palette indices or a colour PNG.
+// Writing the frame buffer as a PGM of palette indices or a palette-indexed PNG.
 #pragma once
 #include <cstdint>
 #include <string>

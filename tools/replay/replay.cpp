@@ -188,6 +188,7 @@ int main(int argc, char **argv)
     I_FindDataDir(argv[0]);
     InitGameCore();
     InitGame();
+    ApplyOptions(script.options);  // the script's "#!" options, before the first frame
     lastmode = GameMode;
     WriteOutputs(0);
 

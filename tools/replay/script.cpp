@@ -18,6 +18,47 @@ int ControlButton(const std::string &name)
     return -1;
 }
 
+// The options a directive may set, with their ranges.
+struct OptionName {
+    const char *name;
+    int I_GameOptions::*field;
+    int lo, hi;
+};
+
+static const OptionName optionnames[] = {
+    {"speed", &I_GameOptions::speed, 0, 3},
+    {"sound", &I_GameOptions::sound, 0, 1},
+    {"music", &I_GameOptions::music, 0, 1},
+    {"blend", &I_GameOptions::blend, 0, 1},
+    {"volume", &I_GameOptions::volume, 0, 127},
+};
+
+static bool ParseDirective(const std::string &line, I_GameOptions &o, std::string &error)
+{
+    std::istringstream words(line.substr(2));
+    std::string name, value;
+    while (words >> name) {
+        const OptionName *opt = nullptr;
+        for (const OptionName &n : optionnames)
+            if (name == n.name)
+                opt = &n;
+        if (!opt) {
+            error = "unknown option '" + name + "'";
+            return false;
+        }
+        char *end = nullptr;
+        long v = (words >> value) ? strtol(value.c_str(), &end, 10) : -1;
+        if (value.empty() || *end != 0 || v < opt->lo || v > opt->hi) {
+            error = "option " + name + " wants " + std::to_string(opt->lo) + " to " +
+                    std::to_string(opt->hi);
+            return false;
+        }
+        o.*(opt->field) = static_cast<int>(v);
+        value.clear();
+    }
+    return true;
+}
+
 bool ParseScript(const std::string &text, Script &out, std::string &error)
 {
     out = Script();
@@ -26,6 +67,18 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
     int lineno = 0;
     while (std::getline(in, line)) {
         lineno++;
+        if (line.rfind("#!", 0) == 0) {
+            std::string why;
+            if (!out.steps.empty())
+                why = "options come before the first polls";
+            else
+                ParseDirective(line, out.options, why);
+            if (!why.empty()) {
+                error = "line " + std::to_string(lineno) + ": " + why;
+                return false;
+            }
+            continue;
+        }
         size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);
@@ -66,4 +119,40 @@ void Script::Next(uint8_t buttons[18])
     }
     for (int i = 0; i < 18; i++)
         buttons[i] = (down >> i) & 1;
+}
+
+std::string ScriptOptionsLine(const I_GameOptions &o)
+{
+    std::string line = "#!";
+    for (const OptionName &n : optionnames)
+        if (o.*(n.field) >= 0)
+            line += std::string(" ") + n.name + " " + std::to_string(o.*(n.field));
+    return line + "\n";
+}
+
+void ScriptRecorder::Poll(const uint8_t buttons[18])
+{
+    uint32_t now = 0;
+    for (int i = 0; i < 18; i++)
+        if (buttons[i])
+            now |= 1u << i;
+    if (polls > 0 && now != down) {
+        Finish();
+        polls = 0;
+    }
+    down = now;
+    polls++;
+}
+
+std::string ScriptRecorder::Finish()
+{
+    if (polls > 0) {
+        text += std::to_string(polls);
+        for (int i = 0; i < 18; i++)
+            if ((down >> i) & 1)
+                text += std::string(" ") + controlnames[i];
+        text += "\n";
+        polls = 0;
+    }
+    return text;
 }

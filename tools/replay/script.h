@@ -1,8 +1,15 @@
 // Replay scripts: lines of "N NAME..." holding the named controls down for N polls.
+//
+// A line that begins with "#!" is a directive: the game's options at the
+// start, "#! speed 2 sound 1 music 1 blend 1 volume 100" (any of them, in any
+// order), applied before the first frame. A reader that knows no directives
+// reads it as a comment. Directives come before the first line of polls.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/i_settings.h"
 
 struct ScriptStep {
     int polls;         // how many polls this line lasts
@@ -11,6 +18,7 @@ struct ScriptStep {
 
 struct Script {
     std::vector<ScriptStep> steps;
+    I_GameOptions options;  // from the directives; -1 where none was given
     size_t step = 0;   // the line being played
     int used = 0;      // polls already taken from it
 
@@ -22,3 +30,17 @@ struct Script {
 bool ParseScript(const std::string &text, Script &out, std::string &error);
 // The joystick button number of a control name, or -1.
 int ControlButton(const std::string &name);
+
+// The directive line for a set of options, with its newline.
+std::string ScriptOptionsLine(const I_GameOptions &o);
+
+// Writes a script from the polls of a game, one line for every run of polls
+// with the same controls down.
+struct ScriptRecorder {
+    std::string text;
+    uint32_t down = 0;
+    int polls = 0;
+
+    void Poll(const uint8_t buttons[18]);
+    std::string Finish();   // the text, with the last run
+};

@@ -3,7 +3,8 @@
 # tests/replays/ is played by both for its length plus 400 frames, with the
 # state and the frame at the start, a third, two thirds and the end, a PNG at
 # the end and the event log. Every file must be there in both and equal byte
-# for byte.
+# for byte, except the PNGs, which must show the same pixels (the native tool
+# compresses them with libpng, the node tool stores them uncompressed).
 #
 #   tools/web/replaytest.sh NATIVE_TOOL NODE_TOOL.js OUTDIR
 set -e
@@ -46,6 +47,15 @@ for f in "$out"/native/*; do
     b=$(basename "$f")
     [ -f "$out/web/$b" ] || continue
     compared=$((compared + 1))
+    case "$b" in
+    *.png)
+        if [ "$(python3 "$(dirname "$0")/pngpixels.py" "$f")" != \
+             "$(python3 "$(dirname "$0")/pngpixels.py" "$out/web/$b")" ]; then
+            echo "FAILED  $b shows other pixels"
+            failed=1
+        fi
+        continue ;;
+    esac
     if ! cmp -s "$f" "$out/web/$b"; then
         echo "FAILED  $b differs"
         failed=1

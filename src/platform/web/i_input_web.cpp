@@ -8,6 +8,15 @@
 
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
+void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
+bool i_playback;
+bool i_pauseonfocusloss = true;
+
+// The end screen ends on the game's own buttons only here.
+bool I_AnyKeyPressed()
+{
+    return false;
+}
 
 //
 // The keyboard, in one table as on the desktop. A name is matched against

@@ -2,6 +2,7 @@
 // page's own file system, and the frame loop driven by the browser.
 
 #include "platform/i_system.h"
+#include "platform/i_pace.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -60,26 +61,19 @@ void I_FindDataDir(const char *argv0)
 
 //
 // The frame loop. The browser calls Tick once per display refresh; Tick runs
-// the passes that are due. A frame lasts the pause it asked for plus 13.3 ms,
-// the console's own work on a frame (so a pause of 20 ms gives 30 frames a
-// second), and the next frame is due one period after the last one was due,
-// so the rate does not drift with the display's. After a stall (a hidden tab,
-// a slow machine) the loop starts again from now instead of racing to catch up.
+// the passes that are due, paced by deadline as on the desktop (i_pace.h).
 //
 static bool (*looppass)();
-static double due;
+static FramePacer pacer;
 
-static const double consolework = 40.0 / 3.0;  // ms
 static const double slack = 2.0;                // ms early that still counts as due
-static const double stall = 250.0;              // ms late that counts as a stall
 static const int maxpasses = 4;                 // passes at most per display refresh
 
 static void Tick()
 {
     double now = emscripten_get_now();
-    if (now - due > stall)
-        due = now;
-    for (int n = 0; n < maxpasses && now + slack >= due; n++) {
+    pacer.Resync(now);
+    for (int n = 0; n < maxpasses && now + slack >= pacer.due; n++) {
         pausems = 0;
         if (!looppass()) {
             // As when main returns on the desktop: exit runs the exit hook,
@@ -87,13 +81,13 @@ static void Tick()
             emscripten_cancel_main_loop();
             exit(0);
         }
-        due += pausems + consolework;
+        pacer.Advance(pausems);
     }
 }
 
 void I_FrameLoop(bool (*pass)())
 {
     looppass = pass;
-    due = emscripten_get_now();
+    pacer.Start(emscripten_get_now());
     emscripten_set_main_loop(Tick, 0, 1);  // does not return
 }

@@ -1,0 +1,45 @@
+// The desktop's settings file and command line.
+//
+// The game's own options (speed, sound, music, blending, volume) are only
+// carried here: the start-up applies them after the game has set its own
+// start values, and hands them back to be saved when the game ends.
+#pragma once
+#include <string>
+#include <vector>
+
+// The game's options; -1 where nothing was given (the game keeps its own).
+struct I_GameOptions {
+    int speed = -1;    // gamespeed, 0 FASTEST .. 3 SLOW
+    int sound = -1;    // effects on (1) or off (0)
+    int music = -1;
+    int blend = -1;    // screen blending
+    int volume = -1;   // 0 .. 127
+};
+
+struct I_Settings {
+    I_GameOptions game;
+    int scale = 0;             // the window's whole factor; 0: the default
+    int fullscreen = 0;
+    int pauseonfocusloss = 1;
+};
+
+// Reads the command line and then the settings file, and sets the window's
+// scale, full screen and the pause on focus loss from them (the keys from the
+// file go into the key table). --help and --version print and exit 0; an
+// unknown option or a bad value prints the usage and exits 2.
+void I_ReadSettings(int argc, char **argv);
+
+extern I_Settings i_settings;      // as read from the settings file
+extern const char *i_recordpath;   // --record FILE, or null
+extern const char *i_playbackpath; // --playback FILE, or null
+
+// Saves the settings file with the game's options as they now stand, the
+// display as it now is and the key table.
+void I_WriteSettings(const I_GameOptions &now);
+
+// The pieces, for the tests: reading a file (each bad line gives one warning,
+// "FILE:LINE: what", and is skipped; a missing file is no fault) and writing
+// one atomically (a temporary file, then a rename).
+std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s);
+bool I_SaveSettings(const std::string &path, const I_Settings &s);
+std::string I_DefaultSettingsPath();   // $XDG_CONFIG_HOME/wirekeep/wirekeep.ini
