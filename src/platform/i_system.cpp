@@ -2,6 +2,8 @@
 
 #include "platform/i_system.h"
 
+#include "platform/i_display.h"
+
 #include <SDL.h>
 #include <climits>
 #include <cstdio>
@@ -33,10 +35,15 @@ static void SetDesktopDefaults()
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
 }
 
+//
+// I_Init: without a window (the null video driver) SDL's video is never
+// started; the controller and the mixer come up all the same.
+//
 int I_Init()
 {
     SetDesktopDefaults();
-    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
+    return SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
 }
 
 const char *I_GetError()
