@@ -2,7 +2,8 @@
 # then configure and build one build folder.
 
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libbenchmark-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libbenchmark-dev \
+clang libclang-rt-dev valgrind python3"
 
 wirekeep_setup()
 {
