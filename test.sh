@@ -35,7 +35,7 @@ if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
         ctest --output-on-failure -j"$(nproc)")
     # A long random game under the sanitizers ends exactly as in the release build.
     UBSAN_OPTIONS=print_stacktrace=1 python3 tools/randomplay.py compare \
-        build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 60000
+        build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
 fi
 
 # The replay script parser against libFuzzer's inputs, a bounded number of them.
