@@ -13,6 +13,13 @@ wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
+# Start-up reads nothing it has not written, on the null video driver and
+# on SDL's.
+for video in "" --sdl-video; do
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind -q --error-exitcode=1 \
+        build/wirekeep-replay --frames 30 $video
+done
+
 # The console build compiles, and its replay tool plays a script like the others.
 wirekeep_build build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF
@@ -25,10 +32,17 @@ fi
 
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
     wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON \
-    -DWIREKEEP_TESTS=ON
+        -DWIREKEEP_TESTS=ON
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
+    # A long random game under the sanitizers ends exactly as in the release build.
+    UBSAN_OPTIONS=print_stacktrace=1 python3 tools/randomplay.py compare \
+        build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
 fi
+
+# The replay script parser against libFuzzer's inputs, a bounded number of them.
+tools/fuzz_script.sh 200000
+
 # The ARM builds, when their cross compilers are installed (tools/cross/build.sh
 # installs them): the test suite under qemu, and every replay compared byte
 # for byte with the native build.

@@ -5,7 +5,7 @@
 
 #include <png.h>
 
-#include "script.h"
+#include "platform/i_script.h"
 #include "testutil.h"
 
 namespace {

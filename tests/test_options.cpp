@@ -314,10 +314,11 @@ TEST(MenuTour, RunsToTheEndScreenAndOut)
     std::string ev = TempPath("tour-events.txt"), end = TempPath("tour-end.json");
     std::string never = TempPath("tour-never.json");
     // The key pressed on the end screen is seen in frame 538, which ends
-    // the loop: the state after it, at 539, is the last one written.
+    // the loop: the state after it, at 539, is the last one written, and
+    // the tool says so of the one at 2000 with status 2.
     ASSERT_EQ(RunReplay("--frames 2000 --script " + script + " --events " + ev + " --state 539:" + end +
                         " --state 2000:" + never),
-              0);
+              2);
     std::string state = ReadFile(end);
     EXPECT_EQ(JsonNumber(state, "count"), 539);
     EXPECT_EQ(JsonNumber(state, "GameLoopEnabled"), 0);

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "script.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "output.h"
+#include "platform/i_script.h"
 #include "testutil.h"
 
 namespace {
@@ -30,11 +36,15 @@ TEST(ReplayScript, ParsesCountsNamesAndComments)
 
 TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
 {
-    const struct { const char *text, *message; } bad[] = {
+    const struct { std::string text; const char *message; } bad[] = {
         {"1 A\nx A\n", "line 2"},
         {"2 JUMP\n", "unknown control 'JUMP'"},
         {"-1 A\n", "line 1"},
         {"1 a\n", "unknown control 'a'"},
+        {"+1 A\n", "line 1: expected a count of polls, got '+1'"},
+        {"100000001\n", "line 1: expected a count of polls"},
+        {"99999999999999999999 A\n", "line 1: expected a count of polls"},
+        {std::string("1 A\n2 B\0C\n", 10), "line 2: a NUL byte"},
     };
     for (auto b : bad) {
         Script s;
@@ -44,18 +54,190 @@ TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
     }
 }
 
-TEST(ReplayTool, BadArgumentsExitWithStatus2)
+struct ToolRun {
+    int status;
+    std::string err;
+};
+
+// Runs the replay tool with exactly these arguments (no shell in between, so
+// any byte can be passed); its standard error is kept.
+ToolRun RunTool(const std::vector<std::string> &args)
 {
-    std::string script = TempPath("bad.txt");
-    WriteFile(script, "5 A\n3 FIRE\n");
-    EXPECT_EQ(RunReplay(""), 2);
-    EXPECT_EQ(RunReplay("--frames"), 2);
-    EXPECT_EQ(RunReplay("--frames ten"), 2);
-    EXPECT_EQ(RunReplay("--frames 5 --state 5"), 2);
-    EXPECT_EQ(RunReplay("--frames 5 --bogus"), 2);
-    EXPECT_EQ(RunReplay("--frames 5 --script " + script), 2);
-    EXPECT_EQ(RunReplay("--frames 5 --script /nonexistent/script"), 2);
-    EXPECT_EQ(RunReplay("--frames 5"), 0);
+    std::string errpath = TempPath("tool.err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(err, 2);
+        dup2(null, 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char *> argv = {const_cast<char *>(WIREKEEP_REPLAY)};
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(WIREKEEP_REPLAY, argv.data());
+        _exit(127);
+    }
+    int rc = 0;
+    waitpid(pid, &rc, 0);
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(errpath)};
+}
+
+std::vector<std::string> Words(const std::string &line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+//
+// Every way to get the tool wrong, with the message that says so: bad
+// numbers, bad scripts, outputs that can't be written or are never reached.
+// Arguments are split at spaces; "@" stands for a scratch folder, so that
+// nothing that the tool writes escapes the test.
+//
+TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
+{
+    std::string dir = TempPath("bad");
+    std::filesystem::create_directories(dir);
+    WriteFile(dir + "/fire.txt", "5 A\n3 FIRE\n");
+    WriteFile(dir + "/nul.txt", std::string("5\0junk A\n", 9));
+    WriteFile(dir + "/signed.txt", "+5 A\n");
+    WriteFile(dir + "/huge.txt", "");
+    std::filesystem::resize_file(dir + "/huge.txt", MAXSCRIPTBYTES + 1);
+    const struct {
+        std::vector<std::string> args;  // empty words are kept as they are
+        const char *message;            // a part of the first line of standard error
+    } bad[] = {
+        {{}, "--frames N is required"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames wants a number of digits up to 4294967295, got 'ten'"},
+        {{"--frames", " -1"}, "got ' -1'"},
+        {{"--frames", "-1"}, "got '-1'"},
+        {{"--frames", "+5"}, "got '+5'"},
+        {{"--frames", "5 "}, "got '5 '"},
+        {{"--frames", ""}, "got ''"},
+        {{"--frames", "4294967296"}, "got '4294967296'"},
+        {{"--frames", "18446744073709551621"}, "got '18446744073709551621'"},
+        {{"--frames", "5", "--state", "5"}, "--state wants K:FILE with K a frame number, got '5'"},
+        {{"--frames", "5", "--frame", "-1:@/x.pgm"}, "--frame wants K:FILE"},
+        {{"--frames", "5", "--png", "5:"}, "--png wants K:FILE"},
+        {{"--frames", "5", "--bo\x01gus\x7f"}, "unknown argument '--bo\\x01gus\\x7f'"},
+        {{"--frames", "5", "--script", "@/fire.txt"}, "line 2: unknown control 'FIRE'"},
+        {{"--frames", "5", "--script", "@/nul.txt"}, "line 1: a NUL byte"},
+        {{"--frames", "5", "--script", "@/signed.txt"}, "line 1: expected a count of polls, got '+5'"},
+        {{"--frames", "5", "--script", "@/huge.txt"}, "is larger than 16 MB"},
+        {{"--frames", "5", "--script", "@"}, "is not a regular file"},
+        {{"--frames", "5", "--script", "/dev/zero"}, "script /dev/zero is not a regular file"},
+        {{"--frames", "5", "--script", "@/none.txt"}, "can't read script"},
+        {{"--frames", "5", "--state", "10:@/late.json"}, "--state 10:@/late.json was not written: the run ended at frame 5"},
+        {{"--frames", "5", "--frame", "6:@/late.pgm"}, "--frame 6:@/late.pgm was not written"},
+        {{"--frames", "5", "--png", "7:@/late.png"}, "--png 7:@/late.png was not written"},
+        {{"--frames", "5", "--events", "/dev/full"}, "can't write /dev/full: No space left on device"},
+        {{"--frames", "5", "--state", "5:/dev/full"}, "can't write /dev/full"},
+        {{"--frames", "5", "--png", "2:/dev/full"}, "can't write /dev/full"},
+        {{"--frames", "5", "--state", "0:@/early.json", "--frame", "5:@/no/such/x.pgm"},
+         "can't write in the folder @/no/such: No such file or directory"},
+        {{"--frames", "5", "--events", "@"}, "@ is a folder"},
+    };
+    for (const auto &b : bad) {
+        std::vector<std::string> args;
+        for (std::string a : b.args) {
+            for (size_t at; (at = a.find('@')) != std::string::npos;)
+                a.replace(at, 1, dir);
+            args.push_back(a);
+        }
+        std::string want = b.message;
+        for (size_t at; (at = want.find('@')) != std::string::npos;)
+            want.replace(at, 1, dir);
+        ToolRun r = RunTool(args);
+        std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(r.status, 2) << want;
+        EXPECT_NE(first.find(want), std::string::npos) << "wanted: " << want << "\ngot: " << r.err;
+        for (unsigned char c : r.err)
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "a raw byte " << int(c) << " in " << r.err;
+    }
+    // Nothing was left behind: not the outputs that failed or came too
+    // late, not the state asked for before a bad folder was noticed, not a
+    // temporary file.
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fire.txt", "huge.txt", "nul.txt", "signed.txt"}));
+}
+
+TEST(ReplayTool, GoodRunsExitWith0AndLeaveOnlyTheirOutputs)
+{
+    std::string dir = TempPath("good");
+    std::filesystem::create_directories(dir);
+    const char *good[] = {
+        "--frames 5",
+        "--frames 0 --state 0:@/s0.json",
+        "--frames 5 --frame 5:/dev/null --events /dev/null",
+        "--frames 00012 --state 12:@/s12.json --png 3:@/p3.png --frame 12:@/f12.pgm --events @/ev",
+    };
+    for (const char *g : good) {
+        std::string line = g;
+        for (size_t at; (at = line.find('@')) != std::string::npos;)
+            line.replace(at, 1, dir);
+        ToolRun r = RunTool(Words(line));
+        EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
+        EXPECT_EQ(r.err, "") << line;
+    }
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ev", "f12.pgm", "p3.png", "s0.json", "s12.json"}));
+    EXPECT_EQ(JsonNumber(ReadFile(dir + "/s12.json"), "count"), 12);
+    // A new file gets the mode any other would, not the temporary's.
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(std::filesystem::status(dir + "/s12.json").permissions(),
+              static_cast<std::filesystem::perms>(0666 & ~mask));
+}
+
+//
+// The SDL display (its dummy driver) is shown the same frames; what the
+// tool writes does not depend on it.
+//
+TEST(ReplayTool, SdlVideoGivesTheSameBytes)
+{
+    std::string script = TempPath("sdl.txt");
+    WriteFile(script, "10\n3 START\n40\n2 A\n30 DOWN\n");
+    std::string out[2];
+    for (int run = 0; run < 2; run++) {
+        std::string base = TempPath("sdl" + std::to_string(run));
+        std::vector<std::string> args = {"--frames", "150", "--script", script, "--events", base + ".ev",
+                                         "--frame", "150:" + base + ".pgm", "--state", "150:" + base + ".json"};
+        if (run == 1)
+            args.push_back("--sdl-video");
+        ToolRun r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        out[run] = ReadFile(base + ".ev") + ReadFile(base + ".pgm") + ReadFile(base + ".json");
+    }
+    EXPECT_GT(out[0].size(), 15u + 320 * 240);
+    EXPECT_EQ(out[0], out[1]);
+}
+
+TEST(ReplayTool, CountsAreDigitsOnlyAndEscapesShowEveryOddByte)
+{
+    const struct { const char *text; bool ok; uint32_t value; } counts[] = {
+        {"0", true, 0}, {"4294967295", true, 4294967295u}, {"0000000000", true, 0},
+        {"4294967296", false, 0}, {"00000000001", true, 1}, {"-0", false, 0}, {"1e3", false, 0},
+    };
+    for (auto c : counts) {
+        uint32_t v = 7;
+        EXPECT_EQ(ParseCount(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(Printable(std::string("a\0b\\\n\xff~", 7)), "a\\x00b\\x5c\\x0a\\xff~");
 }
 
 TEST(ReplayTool, SameArgumentsGiveTheSameBytes)

@@ -568,7 +568,7 @@ TEST(TitleReplay, QuitGameEndsTheRunAfterAFreshPress)
     ASSERT_EQ(RunReplay("--frames 100 --script " + Replays() + "title-quit.txt --events " + base +
                         ".ev --state 12:" + base + "-12.json --state 100:" + base + "-100.json --frame 11:" +
                         base + "-11.pgm --frame 12:" + base + "-12.pgm"),
-              0);
+              2);  // the state at 100 was never reached
     std::string events = ReadFile(base + ".ev");
     EXPECT_NE(events.find("3 mode 6\n"), std::string::npos) << events;
     // The run stopped on its own after frame 11, long before frame 100.

@@ -53,6 +53,9 @@ def main():
                             if folder != "platform" and PLATFORM_ONLY.match(target):
                                 faults.append(f"{where}: <{target}> belongs in platform/ only")
                             continue
+                        if "/" not in target and not os.path.exists(os.path.join(root, target)):
+                            faults.append(f"{where}: \"{target}\" is not beside it; name its folder")
+                            continue
                         to = target.split("/")[0] if "/" in target else folder
                         if to == folder:
                             continue

@@ -18,7 +18,8 @@ failed=0
 for script in "$top"/tests/replays/*.txt; do
     name=$(basename "$script" .txt)
     # Long enough for every script to play out; a game that ends earlier
-    # writes its events only.
+    # writes its events only, and the tools exit 2 naming the outputs the
+    # run never reached (the statuses are compared too).
     polls=$(sed 's/#.*//' "$script" | awk 'NF { t += $1 } END { print t + 0 }')
     frames=$((polls + 60))
     for side in a b; do

@@ -7,7 +7,9 @@ libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
 # The tests and the benchmark (./test.sh); the desktop checks under a virtual
 # display (tools/desktopcheck.sh) also want xvfb, xdotool, openbox and imagemagick.
 # emscripten, node and Chromium for the browser build's checks.
-WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 emscripten nodejs chromium"
+# clang's libFuzzer and valgrind for the script fuzzer and the start-up check.
+WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 clang libclang-rt-dev valgrind \
+emscripten nodejs chromium"
 WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
 
 # wirekeep_setup [EXTRA PACKAGES...]

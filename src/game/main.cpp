@@ -18,7 +18,7 @@
 #include "platform/i_settings.h"
 #include "platform/i_system.h"
 #include "raster/screen.h"
-#include "script.h"
+#include "platform/i_script.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 

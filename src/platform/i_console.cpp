@@ -4,7 +4,14 @@
 
 #include "platform/i_console.h"
 
-#ifdef WIREKEEP_CONSOLE
+// The console's hardware is touched only by the console's own game: its
+// replay tool and tests (the headless platform) never open /dev/mem nor
+// leave for the menu program.
+#if defined(WIREKEEP_CONSOLE) && !defined(WIREKEEP_HEADLESS)
+#define CONSOLE_HARDWARE 1
+#endif
+
+#ifdef CONSOLE_HARDWARE
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,13 +44,13 @@ void RamHackRegisters(volatile uint16_t *window)
     SetField(window, 0x3802, 0, 1);
 }
 
-#ifdef WIREKEEP_CONSOLE
+#ifdef CONSOLE_HARDWARE
 static int32_t gp2x_dev = 0;
 #endif
 
 void RamHack()
 {
-#ifdef WIREKEEP_CONSOLE
+#ifdef CONSOLE_HARDWARE
     gp2x_dev = open("/dev/mem", O_RDWR);
     if (gp2x_dev < 0)
         return;  // no rights: run with the timings as they are
@@ -58,7 +65,7 @@ void RamHack()
 
 void I_ReturnToMenu()
 {
-#ifdef WIREKEEP_CONSOLE
+#ifdef CONSOLE_HARDWARE
     // If the menu program will not start, the process just ends.
     if (chdir("/usr/gp2x") != 0) {
     }

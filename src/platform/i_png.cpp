@@ -6,12 +6,19 @@
 #include <png.h>
 #include <cstdio>
 
+// The caller reports a failed write in its own words; libpng's own message
+// would only come first and say less.
+[[noreturn]] static void SilentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 bool I_WritePNG(const char *path, const uint8_t *pixels, int w, int h, const uint8_t *rgb)
 {
     FILE *f = fopen(path, "wb");
     if (!f)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

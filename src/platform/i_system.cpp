@@ -1,7 +1,9 @@
 // System services on SDL: start-up, shutdown, the frame pause and the data folder.
 
 #include "platform/i_system.h"
+
 #include "platform/i_desktop.h"
+#include "platform/i_display.h"
 #include "platform/i_input.h"
 #include "platform/i_pace.h"
 
@@ -63,17 +65,24 @@ static void CheckDisplay(bool started)
     }
 }
 
+//
+// I_Init: without a window (the null video driver) SDL's video is never
+// started; the controller and the mixer come up all the same.
+//
 int I_Init()
 {
     SetDesktopDefaults();
-    int r = SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-    CheckDisplay(r == 0);
+    Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
+    int r = SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
+    if (video)
+        CheckDisplay(r == 0);
     return r;
 }
 #else
 int I_Init()
 {
-    return SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
+    return SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
 }
 #endif
 

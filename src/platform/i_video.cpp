@@ -8,6 +8,8 @@
 
 #include "platform/i_video.h"
 #include "platform/i_desktop.h"
+#include "platform/i_display.h"
+#include "platform/sdl_display.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -17,51 +19,35 @@
 #include <string>
 #include <unistd.h>
 
+// The desktop's video driver starts SDL's video; the null one (null/) does not.
+bool I_VideoNeedsSDL()
+{
+    return true;
+}
+
+#ifndef WIREKEEP_CONSOLE
 static SDL_Surface *screen;
+#endif
 
 int i_scale;
 bool i_fullscreen;
 
 #ifdef WIREKEEP_CONSOLE
 
+// The console's display is the plain 8-bit surface (sdl_display.cpp).
 bool I_SetVideoMode()
 {
-    SDL_WM_SetCaption("Wirekeep", "Wirekeep");
-    screen = SDL_SetVideoMode(320, 240, 8, SDL_HWSURFACE);
-    return screen != nullptr;
+    return SDLDisplay_Open();
 }
 
 void I_SetPalette(const uint8_t *rgb)
 {
-    SDL_Color colors[256];
-    for (int i = 0; i < 256; i++) {
-        colors[i].r = rgb[3 * i];
-        colors[i].g = rgb[3 * i + 1];
-        colors[i].b = rgb[3 * i + 2];
-        colors[i].unused = 0;
-    }
-    SDL_SetColors(screen, colors, 0, 256);
+    SDLDisplay_SetPalette(rgb);
 }
 
-//
-// I_FinishUpdate: the frame goes over in one block when the surface rows are
-// exactly 320 bytes, as on the console, and row by row otherwise.
-//
 void I_FinishUpdate(const uint8_t *buf)
 {
-    if (!screen)
-        return;
-    if (SDL_LockSurface(screen) == 0) {
-        uint8_t *dst = static_cast<uint8_t *>(screen->pixels);
-        if (screen->pitch == 320) {
-            memcpy(dst, buf, 320 * 240);
-        } else {
-            for (int y = 0; y < 240; y++)
-                memcpy(dst + y * screen->pitch, buf + y * 320, 320);
-        }
-        SDL_UnlockSurface(screen);
-    }
-    SDL_Flip(screen);
+    SDLDisplay_Show(buf);
 }
 
 #else

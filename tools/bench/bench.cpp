@@ -27,7 +27,7 @@
 #include "platform/i_input.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
-#include "script.h"
+#include "platform/i_script.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 #include "zl/pipeline.h"

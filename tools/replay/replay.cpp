@@ -2,120 +2,140 @@
 // writes what it shows, what it plays and what it holds.
 //
 //   wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...
-//                   [--png K:FILE]... [--events FILE] [--timedemo]
+//                   [--png K:FILE]... [--events FILE] [--timedemo] [--sdl-video]
+//
+// Exit status 0 when every output was written, 2 on a bad argument or an
+// output that could not be written or was never reached.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "core/state.h"
 #include "game/game.h"
-#include "core/hooks.h"
 #include "image.h"
+#include "output.h"
+#include "platform/i_headless.h"
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "raster/screen.h"
-#include "script.h"
+#include "platform/i_script.h"
 #include "state.h"
 
 namespace {
 
+enum OutputKind { OUT_STATE, OUT_FRAME, OUT_PNG };
+
 struct Output {
-    unsigned long frame;
+    OutputKind kind;
+    const char *option;
+    uint32_t frame;
     std::string path;
+    bool written;
 };
 
-unsigned long maxframes;
+uint32_t maxframes;
 bool havemaxframes;
 Script script;
-std::vector<Output> states, frames, pngs;
-FILE *events;
+std::vector<Output> outputs;
+std::string eventspath, events;
 int32_t lastmode;
-bool timedemo;
+bool timedemo, sdlvideo;
+std::vector<std::string> failures;
+
+const char usage[] =
+    "usage: wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...\n"
+    "                       [--png K:FILE]... [--events FILE] [--timedemo] [--sdl-video]\n";
 
 [[noreturn]] void Usage(const std::string &problem)
 {
-    fprintf(stderr, "wirekeep-replay: %s\n", problem.c_str());
-    fprintf(stderr,
-            "usage: wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...\n"
-            "                       [--png K:FILE]... [--events FILE] [--timedemo]\n");
+    fprintf(stderr, "wirekeep-replay: %s\n%s", Printable(problem).c_str(), usage);
     exit(2);
 }
 
-bool ParseCount(const char *s, unsigned long &out)
+void Complain(const std::string &problem)
 {
-    if (!*s)
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    unsigned long v = strtoul(s, &end, 10);
-    if (*end || errno || s[0] == '-')
-        return false;
-    out = v;
-    return true;
+    fprintf(stderr, "wirekeep-replay: %s\n", Printable(problem).c_str());
 }
 
-Output ParseOutput(const char *opt, const char *arg)
+// Output paths are taken from where the tool was started, before it moves
+// to the folder of the sound files.
+std::string FromStart(const std::string &path)
 {
-    const char *colon = strchr(arg, ':');
-    std::string k(arg, colon ? colon - arg : strlen(arg));
-    Output o;
-    if (!colon || !colon[1] || !ParseCount(k.c_str(), o.frame))
-        Usage(std::string(opt) + " wants K:FILE, got '" + arg + "'");
-    o.path = colon + 1;
-    // Output paths are taken from where the tool was started, before it
-    // moves to the folder of the sound files.
-    if (o.path[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof(cwd)))
-            o.path = std::string(cwd) + "/" + o.path;
-    }
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof(cwd)))
+        Usage("can't tell the working folder");
+    return std::string(cwd) + "/" + path;
+}
+
+Output ParseOutput(OutputKind kind, const char *opt, const std::string &arg)
+{
+    size_t colon = arg.find(':');
+    Output o = {kind, opt, 0, "", false};
+    if (colon == std::string::npos || colon + 1 == arg.size() || !ParseCount(arg.substr(0, colon), o.frame))
+        Usage(std::string(opt) + " wants K:FILE with K a frame number, got '" + arg + "'");
+    o.path = FromStart(arg.substr(colon + 1));
     return o;
 }
 
-void Fail(const std::string &what)
+void Write(const std::string &path, const std::function<bool(const std::string &)> &write)
 {
-    fprintf(stderr, "wirekeep-replay: %s\n", what.c_str());
-    exit(2);
+    std::string why = WriteOutput(path, write);
+    if (!why.empty())
+        failures.push_back(why);
 }
 
-void WriteOutputs(unsigned long done)
+void WriteOutputs(uint32_t done)
 {
-    for (const Output &o : states) {
-        if (o.frame != done)
+    for (Output &o : outputs) {
+        if (o.frame != done || o.written)
             continue;
-        std::ofstream f(o.path, std::ios::binary);
-        f << StateJSON();
-        if (!f)
-            Fail("can't write " + o.path);
+        o.written = true;
+        switch (o.kind) {
+        case OUT_STATE: {
+            std::string json = StateJSON();
+            Write(o.path, [&](const std::string &name) { return WriteBytes(name, json); });
+            break;
+        }
+        case OUT_FRAME:
+            Write(o.path, [](const std::string &name) { return WritePGM(name, I_ShownFrame()); });
+            break;
+        case OUT_PNG:
+            Write(o.path, [](const std::string &name) { return WritePNG(name, I_ShownFrame(), palette); });
+            break;
+        }
     }
-    for (const Output &o : frames)
-        if (o.frame == done && !WritePGM(o.path, scrbuf))
-            Fail("can't write " + o.path);
-    for (const Output &o : pngs)
-        if (o.frame == done && !WritePNG(o.path, scrbuf, palette))
-            Fail("can't write " + o.path);
+    // A write that failed ends the run: the rest would be lost as well.
+    if (!failures.empty())
+        GameLoopEnabled = 0;
 }
 
 void OnEvent(const char *what, int value)
 {
-    if (events)
-        fprintf(events, "%u %s %d\n", count, what, value);
+    if (eventspath.empty())
+        return;
+    char line[96];
+    snprintf(line, sizeof(line), "%u %s %d\n", count, what, value);
+    events += line;
 }
 
 void OnFrameEnd()
 {
     // The mode changed at the end of the frame just finished, count - 1.
     if (GameMode != lastmode) {
-        if (events)
-            fprintf(events, "%u mode %d\n", count - 1, GameMode);
+        if (!eventspath.empty()) {
+            char line[64];
+            snprintf(line, sizeof(line), "%u mode %d\n", count - 1, GameMode);
+            events += line;
+        }
         lastmode = GameMode;
     }
     WriteOutputs(count);
@@ -128,58 +148,83 @@ void ScriptInput(uint8_t buttons[18])
     script.Next(buttons);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void ParseArguments(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        auto value = [&]() -> const char * {
+        auto value = [&]() -> std::string {
             if (i + 1 >= argc)
                 Usage(a + " needs a value");
             return argv[++i];
         };
         if (a == "--frames") {
-            const char *v = value();
+            std::string v = value();
             if (!ParseCount(v, maxframes))
-                Usage(std::string("--frames wants a number, got '") + v + "'");
+                Usage("--frames wants a number of digits up to 4294967295, got '" + v + "'");
             havemaxframes = true;
         } else if (a == "--script") {
-            const char *path = value();
-            std::ifstream f(path, std::ios::binary);
-            if (!f)
-                Usage(std::string("can't read script ") + path);
-            std::stringstream ss;
-            ss << f.rdbuf();
-            std::string error;
-            if (!ParseScript(ss.str(), script, error))
-                Usage(std::string("script ") + path + " " + error);
+            std::string path = value(), error;
+            if (!LoadScript(path, script, error))
+                Usage(error);
         } else if (a == "--state") {
-            const char *v = value();
-            states.push_back(ParseOutput("--state", v));
+            outputs.push_back(ParseOutput(OUT_STATE, "--state", value()));
         } else if (a == "--frame") {
-            const char *v = value();
-            frames.push_back(ParseOutput("--frame", v));
+            outputs.push_back(ParseOutput(OUT_FRAME, "--frame", value()));
         } else if (a == "--png") {
-            const char *v = value();
-            pngs.push_back(ParseOutput("--png", v));
+            outputs.push_back(ParseOutput(OUT_PNG, "--png", value()));
         } else if (a == "--events") {
-            const char *path = value();
-            events = fopen(path, "w");
-            if (!events)
-                Usage(std::string("can't write events to ") + path);
+            eventspath = FromStart(value());
+            if (eventspath.empty())
+                Usage("--events needs a file name");
         } else if (a == "--timedemo") {
             timedemo = true;
+        } else if (a == "--sdl-video") {
+            sdlvideo = true;
         } else {
             Usage("unknown argument '" + a + "'");
         }
     }
     if (!havemaxframes)
         Usage("--frames N is required");
+}
 
-    // Headless: the real libraries on their dummy drivers, unless told otherwise.
+//
+// Every output's folder is tried before the first frame, so that a typing
+// mistake costs no run.
+//
+void CheckOutputs()
+{
+    std::vector<std::string> paths;
+    for (const Output &o : outputs)
+        paths.push_back(o.path);
+    if (!eventspath.empty())
+        paths.push_back(eventspath);
+    bool bad = false;
+    for (const std::string &p : paths) {
+        std::string why = CheckOutput(p);
+        if (!why.empty()) {
+            Complain(why);
+            bad = true;
+        }
+    }
+    if (bad)
+        exit(2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ParseArguments(argc, argv);
+    CheckOutputs();
+
+    // Headless: the null video driver keeps the frames in memory; SDL's
+    // video, on its dummy driver, only when asked for. The mixer is the
+    // real one on the dummy audio driver.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (sdlvideo && !I_UseSDLVideo())
+        Usage("--sdl-video: this build has no SDL video");
     i_nodelay = true;
     i_scriptinput = ScriptInput;
     hooks.event = OnEvent;
@@ -192,17 +237,30 @@ int main(int argc, char **argv)
     lastmode = GameMode;
     WriteOutputs(0);
 
+    std::clock_t cpu = std::clock();
     auto start = std::chrono::steady_clock::now();
-    if (maxframes > 0)
+    if (maxframes > 0 && failures.empty())
         StartGameLoop();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpusecs = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
     ShutDownCore();
 
-    if (events)
-        fclose(events);
+    if (!eventspath.empty())
+        Write(eventspath, [](const std::string &name) { return WriteBytes(name, events); });
+    for (const std::string &f : failures)
+        Complain(f);
+    bool missing = false;
+    for (const Output &o : outputs) {
+        if (!o.written) {
+            Complain(std::string(o.option) + " " + std::to_string(o.frame) + ":" + o.path +
+                     " was not written: the run ended at frame " + std::to_string(count));
+            missing = true;
+        }
+    }
     if (timedemo) {
-        printf("%u frames in %.3f s: %.1f fps\n", count, secs, secs > 0 ? count / secs : 0.0);
+        printf("%u frames in %.3f s of CPU (%.3f s elapsed): %.1f fps\n", count, cpusecs, secs,
+               cpusecs > 0 ? count / cpusecs : 0.0);
         fflush(stdout);
     }
-    return 0;
+    return failures.empty() && !missing ? 0 : 2;
 }

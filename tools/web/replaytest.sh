@@ -31,10 +31,21 @@ for script in "$replays"/*.txt; do
         args="$args --state $k:$name-$k.json --frame $k:$name-$k.pgm"
     done
     args="$args --png $n:$name-$n.png"
-    (cd "$out/native" && "$native" $(echo "$args" | sed "s/EV/$name.events/")) &
-    (cd "$out/web" && node "$web" $(echo "$args" | sed "s/EV/$name.events/")) ||
-        { echo "FAILED  $name: the node tool failed"; failed=1; }
-    wait $! || { echo "FAILED  $name: the native tool failed"; failed=1; }
+    # A script that ends the game before the last frame ends with status 2
+    # (the outputs never reached are named): both tools must agree on that.
+    (cd "$out/native" && "$native" $(echo "$args" | sed "s/EV/$name.events/") && s=0 || s=$?
+        echo $s > "$out/$name.native.status") &
+    (cd "$out/web" && node "$web" $(echo "$args" | sed "s/EV/$name.events/") && s=0 || s=$?
+        echo $s > "$out/$name.web.status")
+    wait $!
+    sn=$(cat "$out/$name.native.status") sw=$(cat "$out/$name.web.status")
+    if [ "$sn" != "$sw" ]; then
+        echo "FAILED  $name: the native tool exits $sn, the node tool $sw"
+        failed=1
+    elif [ "$sn" != 0 ] && [ "$sn" != 2 ]; then
+        echo "FAILED  $name: both tools exit $sn"
+        failed=1
+    fi
 done
 for f in "$out"/native/* "$out"/web/*; do
     b=$(basename "$f")

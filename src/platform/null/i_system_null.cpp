@@ -3,6 +3,7 @@
 // replay tool built for node); the frame stays in memory, where the tool
 // reads it.
 
+#include "platform/i_headless.h"
 #include "platform/i_system.h"
 
 bool i_nodelay = true;
@@ -46,4 +47,12 @@ void I_FrameLoop(bool (*pass)())
 {
     while (pass()) {
     }
+}
+
+//
+// I_UseSDLVideo: there is no SDL here to show frames on.
+//
+bool I_UseSDLVideo()
+{
+    return false;
 }

@@ -28,6 +28,9 @@ struct Script {
 
 // Parses a script. On a bad line returns false with a message naming the line.
 bool ParseScript(const std::string &text, Script &out, std::string &error);
+// Reads and parses a script file: a regular file of at most 16 MB.
+bool LoadScript(const std::string &path, Script &out, std::string &error);
+constexpr size_t MAXSCRIPTBYTES = 16u << 20;
 // The joystick button number of a control name, or -1.
 int ControlButton(const std::string &name);
 

@@ -1,9 +1,14 @@
-// Replay scripts.
+// Replay scripts: the polls of a game as text, for the replay tool, demos and playback.
 
-#include "script.h"
+#include "platform/i_script.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const char *const controlnames[18] = {
     "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
@@ -16,6 +21,26 @@ int ControlButton(const std::string &name)
         if (name == controlnames[i])
             return i;
     return -1;
+}
+
+//
+// A count is digits only, at most 100,000,000: no sign, and nothing that
+// could overflow on the way.
+//
+static bool ParsePolls(const std::string &word, int &out)
+{
+    if (word.empty() || word.size() > 9)
+        return false;
+    long n = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n > 100000000)
+        return false;
+    out = static_cast<int>(n);
+    return true;
 }
 
 // The options a directive may set, with their ranges.
@@ -67,6 +92,11 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
     int lineno = 0;
     while (std::getline(in, line)) {
         lineno++;
+        // A NUL would end the line early for anything that reads it as text.
+        if (line.find('\0') != std::string::npos) {
+            error = "line " + std::to_string(lineno) + ": a NUL byte";
+            return false;
+        }
         if (line.rfind("#!", 0) == 0) {
             std::string why;
             if (!out.steps.empty())
@@ -86,13 +116,11 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
         std::string word;
         if (!(words >> word))
             continue;
-        char *end = nullptr;
-        long n = strtol(word.c_str(), &end, 10);
-        if (*end != 0 || word.empty() || n < 0 || n > 100000000) {
+        ScriptStep step = {0, 0};
+        if (!ParsePolls(word, step.polls)) {
             error = "line " + std::to_string(lineno) + ": expected a count of polls, got '" + word + "'";
             return false;
         }
-        ScriptStep step = {static_cast<int>(n), 0};
         while (words >> word) {
             int b = ControlButton(word);
             if (b < 0) {
@@ -104,6 +132,44 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
         out.steps.push_back(step);
     }
     return true;
+}
+
+bool LoadScript(const std::string &path, Script &out, std::string &error)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        error = "can't read script " + path + ": " + strerror(errno);
+        return false;
+    }
+    struct stat st;
+    std::string text;
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        error = "can't read script " + path + ": " + strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "script " + path + " is not a regular file";
+        ok = false;
+    } else {
+        // Read one byte past the limit so that a file that grew since the
+        // stat is caught too.
+        char buf[65536];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof(buf))) > 0 && text.size() <= MAXSCRIPTBYTES)
+            text.append(buf, static_cast<size_t>(n));
+        if (n < 0) {
+            error = "can't read script " + path + ": " + strerror(errno);
+            ok = false;
+        } else if (text.size() > MAXSCRIPTBYTES) {
+            error = "script " + path + " is larger than 16 MB";
+            ok = false;
+        }
+    }
+    close(fd);
+    if (ok && !ParseScript(text, out, error)) {
+        error = "script " + path + " " + error;
+        ok = false;
+    }
+    return ok;
 }
 
 void Script::Next(uint8_t buttons[18])
