@@ -17,6 +17,7 @@ out=$3
 }
 rm -rf "$out"
 mkdir -p "$out/native" "$out/web"
+out=$(realpath "$out")
 failed=0
 compared=0
 native=$(realpath "$native")
