@@ -101,6 +101,22 @@ static unsigned long long FrameDigest()
     return h;
 }
 
+//
+// EndGame: what a game leaves behind, the demo and the saved settings. It
+// runs at exit, before the exit hook closes audio and SDL, so that a web
+// page, whose frame loop never returns here, leaves them too.
+//
+static void EndGame()
+{
+    EndDemo();
+    if (!i_playbackpath)
+        I_WriteSettings(CurrentOptions());
+    if (getenv("WIREKEEP_DEBUG"))
+        fprintf(stderr, "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
+                "gamespeed %d volume %d frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds,
+                (int)rnd_seed, (int)gamespeed, (int)volume, FrameDigest());
+}
+
 int main(int argc, char **argv)
 {
     I_ReadSettings(argc, argv);
@@ -109,14 +125,8 @@ int main(int argc, char **argv)
     InitGameCore();
     InitGame();
     StartDemo();
+    atexit(EndGame);
     StartGameLoop();
     ShutDownCore();
-    EndDemo();
-    if (!i_playbackpath)
-        I_WriteSettings(CurrentOptions());
-    if (getenv("WIREKEEP_DEBUG"))
-        fprintf(stderr, "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
-                "gamespeed %d volume %d frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds,
-                (int)rnd_seed, (int)gamespeed, (int)volume, FrameDigest());
     return 0;
 }

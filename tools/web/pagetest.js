@@ -19,7 +19,6 @@
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
 const { Browser } = require('./cdp.js');
 
 function parseArgs() {
@@ -183,41 +182,40 @@ function scriptFromKeys(keys) {
     return text;
 }
 
-// The native replay tool's picture and events after n frames of a script.
+// The native replay tool's picture and events after n frames of a script:
+// the frame's palette indices (PGM) through the palette of its PNG.
 function native(tool, out, n, script, tag) {
     const sfile = path.join(out, tag + '.txt'), png = path.join(out, tag + '-native.png');
-    const ev = path.join(out, tag + '.events');
+    const pgm = path.join(out, tag + '-native.pgm'), ev = path.join(out, tag + '.events');
     fs.writeFileSync(sfile, script);
     execFileSync(tool, ['--frames', String(n), '--script', sfile, '--png', n + ':' + png,
-                        '--events', ev]);
-    return { rgb: readPNG(png), events: fs.readFileSync(ev, 'utf8') };
+                        '--frame', n + ':' + pgm, '--events', ev]);
+    const plte = readPalette(png), idx = readPGM(pgm);
+    const rgb = Buffer.alloc(320 * 240 * 3);
+    for (let i = 0; i < 320 * 240; i++)
+        plte.copy(rgb, 3 * i, 3 * idx[i], 3 * idx[i] + 3);
+    return { rgb, events: fs.readFileSync(ev, 'utf8') };
 }
 
-// An 8-bit RGB PNG, unfiltered rows, as the replay tool writes it.
-function readPNG(file) {
+// The PLTE chunk of a palette-indexed PNG.
+function readPalette(file) {
     const b = fs.readFileSync(file);
-    let pos = 8, idat = [], w = 0, h = 0;
-    while (pos < b.length) {
+    for (let pos = 8; pos < b.length;) {
         const len = b.readUInt32BE(pos), type = b.toString('latin1', pos + 4, pos + 8);
-        const data = b.subarray(pos + 8, pos + 8 + len);
-        if (type === 'IHDR') {
-            w = data.readUInt32BE(0);
-            h = data.readUInt32BE(4);
-            if (data[8] !== 8 || data[9] !== 2)
-                throw new Error(file + ': not 8-bit RGB');
-        } else if (type === 'IDAT') {
-            idat.push(data);
-        }
+        if (type === 'PLTE')
+            return b.subarray(pos + 8, pos + 8 + len);
         pos += 12 + len;
     }
-    const raw = zlib.inflateSync(Buffer.concat(idat));
-    const rgb = Buffer.alloc(w * h * 3);
-    for (let y = 0; y < h; y++) {
-        if (raw[y * (w * 3 + 1)] !== 0)
-            throw new Error(file + ': filtered row');
-        raw.copy(rgb, y * w * 3, y * (w * 3 + 1) + 1, (y + 1) * (w * 3 + 1));
-    }
-    return rgb;
+    throw new Error(file + ': no palette');
+}
+
+// A binary 320 x 240 PGM of palette indices, as the replay tool writes it.
+function readPGM(file) {
+    const b = fs.readFileSync(file);
+    const pixels = b.subarray(b.length - 320 * 240);
+    if (b.length < 320 * 240 || b.toString('latin1', 0, 2) !== 'P5')
+        throw new Error(file + ': not a 320 x 240 PGM');
+    return pixels;
 }
 
 function differences(rgba64, rgb) {
@@ -315,6 +313,31 @@ async function test(a, browser, url) {
     const end = await comparePicture(a, page, 'ended');
     check(/ mode 6\n/.test(end.events), 'the end screen came (mode 6) in the replayed events');
     await screenshot(page, path.join(a.out, 'ended.png'));
+
+    // The options were kept in the browser's storage as the game ended.
+    const kept = await evaluate(page, "localStorage.getItem('wirekeep.ini') || ''");
+    check(/^speed = 2$/m.test(kept) && /^volume = 100$/m.test(kept) && /^blend = 1$/m.test(kept),
+          `the options are kept in the browser's storage (${JSON.stringify(kept)})`);
+    await page('Page.close').catch(() => {});
+
+    // A page opened with SLOW kept shows it in the options menu, as the
+    // native tool does with the same option before its first frame.
+    const again = await openPage(browser, url + 'wirekeep.html');
+    await evaluate(again, "localStorage.setItem('wirekeep.ini', 'speed = 3\\nbogus = 7\\nvolume = 999\\n')");
+    await again('Page.reload');
+    await waitFor(again, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title again');
+    await tap(again, 'KeyZ');
+    await sleep(400);
+    await tap(again, 'Enter');
+    const h = await frames(again);
+    await waitFor(again, `Module.wirekeepFrames >= ${h + 30}`, 10000, 'menu frames');
+    const g2 = await grab(again);
+    const script = '#! speed 3\n' + scriptFromKeys(await evaluate(again, '__wk.keys'));
+    const nat = native(a.replay, a.out, g2.n, script, 'kept');
+    const bad = differences(g2.rgba, nat.rgb);
+    check(g2.n > 0 && bad === 0, `a stored SLOW (bad lines left out) shows in the menu as in the native ` +
+          `replay with speed 3 (${bad} of 76800 pixels differ)`);
+    await screenshot(again, path.join(a.out, 'kept.png'));
 }
 
 async function measure(a, browser, url) {

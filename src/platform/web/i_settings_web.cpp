@@ -1,16 +1,81 @@
-// The page has no settings file and no command line: the game starts with
-// its own options, and nothing is recorded or saved.
+// The page's settings: the game's options (speed, sound, music, blending,
+// volume) kept in the browser's local storage under "wirekeep.ini", in the
+// desktop settings file's "name = value" lines. The page has no command line,
+// no window options and no demos; the keys are the page's own.
 
 #include "platform/i_settings.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
 
 I_Settings i_settings;
 const char *i_recordpath;
 const char *i_playbackpath;
 
+// The stored text, or an empty string; storage may be switched off.
+EM_JS(char *, WebLoadSettings, (), {
+    var text = "";
+    try {
+        text = window.localStorage.getItem("wirekeep.ini") || "";
+    } catch (e) {
+    }
+    return allocateUTF8(text);
+});
+
+EM_JS(void, WebSaveSettings, (const char *text), {
+    try {
+        window.localStorage.setItem("wirekeep.ini", UTF8ToString(text));
+    } catch (e) {
+    }
+});
+
+struct Field {
+    const char *name;
+    int I_GameOptions::*field;
+    int lo, hi;
+};
+
+static const Field fields[] = {
+    {"speed", &I_GameOptions::speed, 0, 3},   {"sound", &I_GameOptions::sound, 0, 1},
+    {"music", &I_GameOptions::music, 0, 1},   {"blend", &I_GameOptions::blend, 0, 1},
+    {"volume", &I_GameOptions::volume, 0, 127},
+};
+
+// Lines that are not one of ours, or hold a bad value, are left out: the
+// game then keeps its own start value.
 void I_ReadSettings(int argc, char **argv)
 {
+    char *stored = WebLoadSettings();
+    std::istringstream in(stored ? stored : "");
+    free(stored);
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        for (const Field &f : fields) {
+            if (name != f.name || value.empty() || value.size() > 3 ||
+                value.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            int v = atoi(value.c_str());
+            if (v >= f.lo && v <= f.hi)
+                i_settings.game.*(f.field) = v;
+        }
+    }
 }
 
 void I_WriteSettings(const I_GameOptions &now)
 {
+    std::string text = "# Wirekeep's options, as in the desktop's settings file.\n";
+    for (const Field &f : fields)
+        if (now.*(f.field) >= 0)
+            text += std::string(f.name) + " = " + std::to_string(now.*(f.field)) + "\n";
+    WebSaveSettings(text.c_str());
 }
