@@ -10,32 +10,16 @@ export XDG_CONFIG_HOME="$game/conf"
 export XDG_DATA_HOME="$game/conf"
 export WIREKEEP_DATA="$game/data"
 
-# The 320 x 240 picture at the largest whole factor that fits the screen
-# (640 x 480 gives 2; 720 x 720 and 1280 x 720 give 3), unless set already.
-if [ -z "$WIREKEEP_SCALE" ]; then
-    size=$(cat /sys/class/graphics/fb0/virtual_size 2>/dev/null)
-    w=${size%,*}
-    h=${size#*,}
-    scale=2
-    case "$w$h" in
-    *[!0-9]* | "") ;;
-    *)
-        scale=$((w / 320))
-        [ $((h / 240)) -lt "$scale" ] && scale=$((h / 240))
-        [ "$scale" -ge 1 ] || scale=1
-        ;;
-    esac
-    export WIREKEEP_SCALE=$scale
-fi
-
 # Pads SDL does not know can be described in gamecontrollerdb.txt here; a port
 # manager's own mapping in SDL_GAMECONTROLLERCONFIG is passed on as it is.
 [ -f "$game/gamecontrollerdb.txt" ] && export SDL_GAMECONTROLLERCONFIG_FILE="$game/gamecontrollerdb.txt"
 
+# Full screen: the 320 x 240 picture at the largest whole factor that fits,
+# centred (640 x 480 gives 2; 720 x 720 and 1280 x 720 give 3).
 # WIREKEEP_EMULATOR runs the game in an emulator, e.g. "qemu-aarch64 -L SYSROOT"
 # to try the package on another machine.
 # shellcheck disable=SC2086
-$WIREKEEP_EMULATOR "$game/wirekeep" > "$game/log.txt" 2>&1
+$WIREKEEP_EMULATOR "$game/wirekeep" --fullscreen > "$game/log.txt" 2>&1
 status=$?
 cat "$game/log.txt"
 exit $status
