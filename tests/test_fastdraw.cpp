@@ -159,6 +159,14 @@ TEST_F(FastDrawTest, DarkRectHardCases)
         {-32768, 0, 32767, 1},
         {319, 0, 320, 239},         // the right column and the next row's first pixel
         {160, 120, 160, 120},       // one pixel
+        {10, 10, 24, 12},           // runs of 15, 16, 17, 31, 32 and 33: the last
+        {10, 10, 25, 12},           // block of a run overlaps the one before it
+        {10, 10, 26, 12},
+        {10, 10, 40, 12},
+        {10, 10, 41, 12},
+        {10, 10, 42, 12},
+        {300, 239, 319, 239},       // a run ending on the buffer's last byte
+        {-20, 0, 10, 0},            // ... and one cut at its first
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDarkRect(c.x1, c.y1, c.x2, c.y2); },
