@@ -159,6 +159,14 @@ TEST_F(FastDrawTest, DarkRectHardCases)
         {-32768, 0, 32767, 1},
         {319, 0, 320, 239},         // the right column and the next row's first pixel
         {160, 120, 160, 120},       // one pixel
+        {10, 10, 24, 12},           // runs of 15, 16, 17, 31, 32 and 33: the last
+        {10, 10, 25, 12},           // block of a run overlaps the one before it
+        {10, 10, 26, 12},
+        {10, 10, 40, 12},
+        {10, 10, 41, 12},
+        {10, 10, 42, 12},
+        {300, 239, 319, 239},       // a run ending on the buffer's last byte
+        {-20, 0, 10, 0},            // ... and one cut at its first
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDarkRect(c.x1, c.y1, c.x2, c.y2); },
@@ -234,6 +242,14 @@ TEST_F(FastDrawTest, ThickLineHardCases)
         {-1, 239, 320, 0},              {0, 1, 319, 1},                 {0, 238, 319, 238},
         {-32768, 32767, 160, 120},      {160, 120, 32767, -32768},      {100, 100, 100, 100},
         {2, 2, 1, 1},                   {-300, -200, 619, 439},         {-12345, 77, 32000, 78},
+        // The shorter axis stepping up and down, in both directions and
+        // both orders, through every carry of its fraction.
+        {10, 10, 300, 13},              {300, 13, 10, 10},              {10, 13, 300, 10},
+        {300, 10, 10, 13},              {10, 10, 13, 230},              {13, 230, 10, 10},
+        {13, 10, 10, 230},              {10, 230, 13, 10},              {200, 10, 10, 200},
+        {10, 200, 200, 10},             {-1000, 5, 1000, 236},          {5, -1000, 316, 1000},
+        {1, 1, 318, 2},                 {318, 238, 1, 237},             {0, 0, 2, 1},
+        {-32768, -32767, 32767, 32766}, {-32767, 32767, 32766, -32768}, {160, 120, 161, 32767},
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
@@ -248,12 +264,29 @@ TEST_F(FastDrawTest, ThickLineRandomSweep)
     std::mt19937 rng(13);
     std::uniform_int_distribution<int> near(-60, 380), far(-3000, 3300), any(-32768, 32767);
     auto pick = [&](int kind) { return (int16_t)(kind == 0 ? near(rng) : kind == 1 ? far(rng) : any(rng)); };
-    for (int t = 0; t < 3000; t++) {
+    for (int t = 0; t < 6000; t++) {
         int k1 = t % 3, k2 = (t / 3) % 3;
         int16_t x1 = pick(k1), y1 = pick(k1), x2 = pick(k2), y2 = pick(k2);
         ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, 200); }, [&] { DrawLine2(x1, y1, x2, y2, 200); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
+}
+
+TEST_F(FastDrawTest, ThickLineEveryShortLineAtTheEdges)
+{
+    // Every line of up to 16 pixels either way from points on, next to and
+    // just off each edge and corner of the screen.
+    const struct { int16_t x, y; } from[] = {
+        {0, 0}, {1, 1}, {2, 2}, {319, 239}, {318, 238}, {317, 237}, {0, 120}, {319, 120}, {160, 0},
+        {160, 239}, {-1, 120}, {320, 120}, {160, -1}, {160, 240}, {-3, -3}, {322, 242}, {160, 120},
+    };
+    for (auto f : from)
+        for (int dy = -16; dy <= 16; dy++)
+            for (int dx = -16; dx <= 16; dx++) {
+                const int16_t x2 = (int16_t)(f.x + dx), y2 = (int16_t)(f.y + dy);
+                ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); }, [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
+                    << f.x << " " << f.y << " " << x2 << " " << y2;
+            }
 }
 
 // ---- The line pool's free-slot search against a full scan. ----

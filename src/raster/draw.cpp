@@ -3,6 +3,7 @@
 #include "raster/draw.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 #include "raster/font.h"
@@ -101,8 +102,10 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     int n = adx > ady ? adx : ady;
 
     // Ends up to 65535 apart: the products need 64 bits, the steps fit in 32.
-    int32_t sx = (int32_t)((int64_t)dx * 65536 / n);
-    int32_t sy = (int32_t)((int64_t)dy * 65536 / n);
+    // Along the longer axis the step is dx * 65536 / n = +-65536 exactly.
+    const bool xmajor = adx >= ady;
+    int32_t sx = xmajor ? (dx > 0 ? 65536 : -65536) : (int32_t)((int64_t)dx * 65536 / n);
+    int32_t sy = xmajor ? (int32_t)((int64_t)dy * 65536 / n) : (dy > 0 ? 65536 : -65536);
     int64_t px0 = (int64_t)x1 * 65536, py0 = (int64_t)y1 * 65536;
 
     // Only the steps whose centre lands on 1..318 x 1..238 write anything;
@@ -112,15 +115,30 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     StepRange(py0, sy, 1, 238, first, last);
     if (first > last)
         return;
-    int64_t px = px0 + first * sx, py = py0 + first * sy;
-    for (int64_t i = first; i <= last; i++) {
-        uint8_t *p = &scrbuf[(int)(py >> 16) * SCREENWIDTH + (int)(px >> 16)];
+    const int64_t px = px0 + first * sx, py = py0 + first * sy;
+    uint8_t *p = &scrbuf[(int)(py >> 16) * SCREENWIDTH + (int)(px >> 16)];
+
+    // From there the running sum is followed in the pointer: the longer axis
+    // moves one pixel a step; the shorter one moves by floor(s / 65536), plus
+    // one more when its fraction (kept in the top 16 bits, so that the carry
+    // out of the add is the carry of the sum) passes a whole pixel.
+    const int32_t s = xmajor ? sy : sx;
+    const int64_t pminor = xmajor ? py : px;
+    const ptrdiff_t major = xmajor ? (sx > 0 ? 1 : -1) : (sy > 0 ? SCREENWIDTH : -SCREENWIDTH);
+    const ptrdiff_t unit = xmajor ? SCREENWIDTH : 1;
+    const ptrdiff_t d0 = major + (ptrdiff_t)(s >> 16) * unit, d1 = d0 + unit;
+    const uint32_t frac = ((uint32_t)s & 0xFFFFu) << 16;
+    uint32_t f = ((uint32_t)pminor & 0xFFFFu) << 16;
+    for (int64_t left = last - first;; left--) {
         p[-1] = c;
         p[-SCREENWIDTH] = c;
         p[1] = c;
         p[SCREENWIDTH] = c;
-        px += sx;
-        py += sy;
+        if (left == 0)
+            break;
+        const uint32_t nf = f + frac;
+        p += nf < f ? d1 : d0;
+        f = nf;
     }
 }
 

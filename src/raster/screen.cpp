@@ -50,6 +50,9 @@ void InitShades()
 void PostRender()
 {
     if (screenblend) {
+        // Vector code, unrolled: the loop's own count and jump are a fifth
+        // of the work otherwise.
+#pragma GCC unroll 4
         for (int i = 0; i < SCREENSIZE; i++)
             scrbuf[i] = ShadeStep(scrbuf[i]);
     } else {
@@ -68,13 +71,22 @@ void DarkRun(int from, int to)
         from = 0;
     if (to > SCREENSIZE - 1)
         to = SCREENSIZE - 1;
-    int i = from;
-    // Blocks of a fixed size, which the compiler turns into vector code.
-    for (; i + 16 <= to + 1; i += 16)
+    if (to - from + 1 < 16) {
+        for (int i = from; i <= to; i++)
+            scrbuf[i] = ShadeStep3(scrbuf[i]);
+        return;
+    }
+    // Blocks of a fixed size, which the compiler turns into vector code. The
+    // last block ends at `to` and may overlap the one before it: it is taken
+    // from the bytes as they were before the run, so nothing is darkened
+    // twice.
+    uint8_t tail[16];
+    memcpy(tail, &scrbuf[to - 15], 16);
+    for (int i = from; i + 16 <= to + 1; i += 16)
         for (int k = 0; k < 16; k++)
             scrbuf[i + k] = ShadeStep3(scrbuf[i + k]);
-    for (; i <= to; i++)
-        scrbuf[i] = ShadeStep3(scrbuf[i]);
+    for (int k = 0; k < 16; k++)
+        scrbuf[to - 15 + k] = ShadeStep3(tail[k]);
 }
 
 //

@@ -13,16 +13,26 @@ extern uint8_t screenblend;         // 1: fade the last frame instead of clearin
 
 // The shade rules as arithmetic, for the loops over many pixels: one step
 // moves an index sixteen rows of the palette down unless it is already in
-// the last row. Equal to the tables for every index (tests/test_raster.cpp).
-inline uint8_t ShadeStep(uint8_t v)
+// the last row. The low four bits never change, so n steps add 16 n to an
+// index at most n rows above the last, and others end on the last row:
+// the index held at its twin n rows above the last, then 16 n added. And,
+// or, minimum and add are one vector instruction each. Equal to the tables
+// for every index (tests/test_fastdraw.cpp).
+inline uint8_t ShadeSteps(uint8_t v, unsigned n)
 {
-    return (uint8_t)(v + (v < 240 ? 16 : 0));
+    const uint8_t cap = (uint8_t)((v & 15) | (240 - 16 * n));
+    const uint8_t held = v < cap ? v : cap;
+    return (uint8_t)(held + 16 * n);
 }
 
-// Three steps: a row for each of the last three rows the index is above.
+inline uint8_t ShadeStep(uint8_t v)
+{
+    return ShadeSteps(v, 1);
+}
+
 inline uint8_t ShadeStep3(uint8_t v)
 {
-    return (uint8_t)(v + (v < 240 ? 16 : 0) + (v < 224 ? 16 : 0) + (v < 208 ? 16 : 0));
+    return ShadeSteps(v, 3);
 }
 
 void InitPalette();
