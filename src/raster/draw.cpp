@@ -38,11 +38,6 @@ void InitFont()
     }
 }
 
-static inline void PutPixel(int x, int y, uint8_t c)
-{
-    scrbuf[y * SCREENWIDTH + x] = c;
-}
-
 //
 // DrawLine2: the thick line everything in the world is drawn with. Each step
 // writes the four edge neighbours of its centre pixel, never the centre, and
