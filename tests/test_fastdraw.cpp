@@ -83,6 +83,35 @@ void OldDrawText(int16_t x, int16_t y, uint8_t c)
     }
 }
 
+int32_t OldFixMul(int32_t a, int32_t b)
+{
+    return ((a >> 6) * (b >> 6)) >> 4;
+}
+
+void OldZlpoint(int x, int y, int z)
+{
+    const int32_t v[4] = {x, y, z, FRACUNIT};
+    int32_t out[3];
+    for (int p = 0; p < 3; p++) {
+        int32_t sum = 0;
+        for (int q = 0; q < 4; q++)
+            sum += OldFixMul(v[q], matrix[p * 4 + q]);
+        out[p] = sum;
+    }
+    int slot = zlvertex;
+    if (out[2] > -90000) {
+        int32_t d = (out[2] + dist) >> 6;
+        int32_t sx = ((OldFixMul(out[0], dist) << 6) / d) >> 4;
+        int32_t sy = ((OldFixMul(out[1], dist) << 6) / d) >> 4;
+        vbufferx[slot] = 140 + sx;
+        vbuffery[slot] = 120 - sy;
+        vbufferz[slot] = out[2];
+        vvis[slot] = 1;
+    } else {
+        vvis[slot] = 0;
+    }
+}
+
 // ---- Running both on the same picture. ----
 
 struct FastDrawTest : ::testing::Test {
@@ -287,6 +316,42 @@ TEST_F(FastDrawTest, ThickLineEveryShortLineAtTheEdges)
                 ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); }, [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
                     << f.x << " " << f.y << " " << x2 << " " << y2;
             }
+}
+
+TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
+{
+    // Views from all around a map, points around the eye out to the map's
+    // far side; the slot before each projection holds a marker, so a point
+    // left invisible must keep it in both.
+    std::mt19937 rng(15);
+    std::uniform_int_distribution<int> angle(0, 4095), eye(-2 * FRACUNIT, 50 * FRACUNIT),
+        near(-40 * FRACUNIT, 40 * FRACUNIT), height(-200000, 400000);
+    int visible = 0, hidden = 0;
+    for (int view = 0; view < 200; view++) {
+        tcamera[0] = eye(rng);
+        tcamera[1] = height(rng);
+        tcamera[2] = -eye(rng);
+        for (int i = 3; i < 6; i++)
+            tcamera[i] = angle(rng);
+        memcpy(camera, tcamera, sizeof(camera));
+        zlclearscene();
+        for (int t = 0; t < 200; t++) {
+            const int x = tcamera[0] + near(rng), y = height(rng), z = tcamera[2] + near(rng);
+            int32_t want[4], got[4];
+            zlvertex = t % 8;
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
+            OldZlpoint(x, y, z);
+            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex], want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
+            zlpoint(x, y, z);
+            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex], got[3] = vvis[zlvertex];
+            ASSERT_EQ(std::vector<int32_t>(want, want + 4), std::vector<int32_t>(got, got + 4))
+                << "view " << view << " point " << x << " " << y << " " << z;
+            (want[3] ? visible : hidden)++;
+        }
+    }
+    EXPECT_GT(visible, 1000);
+    EXPECT_GT(hidden, 1000);
 }
 
 // ---- The line pool's free-slot search against a full scan. ----
