@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemies/lines.h"
+#include "world/terrain.h"
 #include "testutil.h"
 
 namespace {
@@ -352,6 +353,83 @@ TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
     }
     EXPECT_GT(visible, 1000);
     EXPECT_GT(hidden, 1000);
+}
+
+// ---- The terrain's kept corners against projecting every point. ----
+
+// RenderMap's order of cells, each drawn by RenderCell alone, which keeps no
+// projections.
+void UnkeptRenderMap()
+{
+    const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
+    for (int r = -6; r <= 5; r++) {
+        for (int j = 7; j >= 1; j--) {
+            RenderCell((int8_t)(mx - j), (int8_t)(my + r));
+            RenderCell((int8_t)(mx + j), (int8_t)(my + r));
+        }
+        RenderCell((int8_t)mx, (int8_t)(my + r));
+    }
+}
+
+TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
+{
+    // Random maps (every cell code, locked and opening regions, rough
+    // heights), the cursor anywhere on the map and up to two cells off it,
+    // views from the game's cameras and from anywhere around, several frames
+    // on one map so that kept corners of an earlier frame must not be used.
+    FreshGame();
+    std::mt19937 rng(16);
+    std::uniform_int_distribution<int> code(0, 110), height(-6, 12), unlock(0, 12), cell(-2 * FRACUNIT, 66 * FRACUNIT),
+        angle(0, 4095), coin(0, 3);
+    std::vector<uint8_t> start(SCREENSIZE);
+    int drawn = 0;
+    for (int t = 0; t < 120; t++) {
+        if (t % 4 == 0) {
+            for (auto &c : map)
+                c = (uint8_t)code(rng);
+            for (auto &z : mapz)
+                z = (int8_t)height(rng);
+            for (auto &u : mapunlock)
+                u = (uint8_t)unlock(rng);
+            wave = (uint8_t)unlock(rng);
+        }
+        count = (uint32_t)t * 37;
+        cursorx = cell(rng);
+        cursory = cell(rng);
+        tcamera[0] = cursorx;
+        tcamera[1] = 385536 + 50000 * coin(rng);
+        tcamera[2] = -200000 - cursory;
+        tcamera[3] = coin(rng) ? -612 : angle(rng);
+        tcamera[4] = coin(rng) ? 0 : angle(rng);
+        tcamera[5] = coin(rng) == 0 ? angle(rng) : 0;
+        memcpy(camera, tcamera, sizeof(camera));
+        zlclearscene();
+        for (int i = 0; i < SCREENSIZE; i++)
+            start[i] = (uint8_t)(i * 13 + t);
+
+        auto run = [&](void (*render)()) {
+            memcpy(scrbuf, start.data(), SCREENSIZE);
+            // Stale positions the first invisible points must keep.
+            for (int i = 0; i < 8; i++) {
+                vbufferx[i] = 100 + 20 * i;
+                vbuffery[i] = 200 - 10 * i;
+                vbufferz[i] = 1000 * i;
+                vvis[i] = i & 1;
+            }
+            zlvertex = 99;
+            render();
+            std::vector<int32_t> slots(scrbuf, scrbuf + SCREENSIZE);
+            for (int i = 0; i < 8; i++)
+                slots.insert(slots.end(), {vbufferx[i], vbuffery[i], vbufferz[i], vvis[i]});
+            slots.push_back(zlvertex);
+            return slots;
+        };
+        const auto want = run(UnkeptRenderMap);
+        const auto got = run(RenderMap);
+        ASSERT_TRUE(want == got) << "frame " << t << ", cursor " << cursorx << " " << cursory;
+        drawn += memcmp(scrbuf, start.data(), SCREENSIZE) != 0;
+    }
+    EXPECT_GT(drawn, 60) << "most views show some terrain";
 }
 
 // ---- The line pool's free-slot search against a full scan. ----
