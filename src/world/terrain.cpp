@@ -43,14 +43,10 @@ static bool keeping;       // only inside RenderMap
 static int windowx, windowy;  // the window's first corner
 static int cellkx, cellky;    // the cell's first corner in the window
 
-static void KeptPoint(int kind, int slot, int i, int j, int32_t dx, int32_t dy, int32_t h)
+// Point `slot` of the cell from its kept projection `p`, or projected and
+// kept.
+static inline void KeptPoint(Projected &p, int slot, int32_t dx, int32_t dy, int32_t h)
 {
-    const int ki = cellkx + i, kj = cellky + j;
-    if (!keeping || ki < 0 || ki >= WINDOWW || kj < 0 || kj >= WINDOWH) {
-        CellPoint(slot, dx, dy, h);
-        return;
-    }
-    Projected &p = kept[kind][kj][ki];
     if (p.stamp != keptstamp) {
         CellPoint(slot, dx, dy, h);
         p.stamp = keptstamp;
@@ -69,23 +65,34 @@ static void KeptPoint(int kind, int slot, int i, int j, int32_t dx, int32_t dy, 
     vvis[slot] = p.vis;
 }
 
+// The four corners of the cell at heights a, b, c, d, kept as `kind` when
+// the cell lies in RenderMap's window.
+static void KeptCorners(int kind, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    if (!keeping || cellkx < 0 || cellkx >= WINDOWW - 1 || cellky < 0 || cellky >= WINDOWH - 1) {
+        CellPoint(0, 0, 0, a);
+        CellPoint(1, FRACUNIT, 0, b);
+        CellPoint(2, FRACUNIT, FRACUNIT, c);
+        CellPoint(3, 0, FRACUNIT, d);
+        return;
+    }
+    Projected(*k)[WINDOWW] = kept[kind];
+    KeptPoint(k[cellky][cellkx], 0, 0, 0, a);
+    KeptPoint(k[cellky][cellkx + 1], 1, FRACUNIT, 0, b);
+    KeptPoint(k[cellky + 1][cellkx + 1], 2, FRACUNIT, FRACUNIT, c);
+    KeptPoint(k[cellky + 1][cellkx], 3, 0, FRACUNIT, d);
+}
+
 // The four corners, following the terrain, k height units above it.
 static void Corners(int32_t k)
 {
-    const int kind = k == -9000 ? CORNER_ROAD : CORNER_GROUND;
-    KeptPoint(kind, 0, 0, 0, 0, 0, h00 + k);
-    KeptPoint(kind, 1, 1, 0, FRACUNIT, 0, h10 + k);
-    KeptPoint(kind, 2, 1, 1, FRACUNIT, FRACUNIT, h11 + k);
-    KeptPoint(kind, 3, 0, 1, 0, FRACUNIT, h01 + k);
+    KeptCorners(k == -9000 ? CORNER_ROAD : CORNER_GROUND, h00 + k, h10 + k, h11 + k, h01 + k);
 }
 
 // The outside's four corners, at one height.
 static void OutsideCorners()
 {
-    KeptPoint(CORNER_OUTSIDE, 0, 0, 0, 0, 0, -15000);
-    KeptPoint(CORNER_OUTSIDE, 1, 1, 0, FRACUNIT, 0, -15000);
-    KeptPoint(CORNER_OUTSIDE, 2, 1, 1, FRACUNIT, FRACUNIT, -15000);
-    KeptPoint(CORNER_OUTSIDE, 3, 0, 1, 0, FRACUNIT, -15000);
+    KeptCorners(CORNER_OUTSIDE, -15000, -15000, -15000, -15000);
 }
 
 // The four corners at one fixed height, from slot `first` on.
