@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemies/lines.h"
+#include "player/minimap.h"
 #include "world/terrain.h"
 #include "testutil.h"
 
@@ -110,6 +111,69 @@ void OldZlpoint(int x, int y, int z)
         vvis[slot] = 1;
     } else {
         vvis[slot] = 0;
+    }
+}
+
+const uint8_t oldmapcolor[20] = {2, 1, 6, 11, 9, 14, 4, 0, 0, 12, 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
+
+inline void OldMapPut(int x, int y, uint8_t c)
+{
+    int i = y * SCREENWIDTH + x;
+    if (i >= 0 && i < SCREENSIZE)
+        scrbuf[i] = c;
+}
+
+void OldRenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    int16_t mx = (int16_t)((x0 + x1) / 2);
+    int16_t my = (int16_t)((y0 + y1) / 2);
+    // The cursor in quarter cells: the map scrolls a pixel at a time.
+    int16_t qx = (int16_t)(cursorx / 16384);
+    int16_t qy = (int16_t)(cursory / 16384);
+
+    for (int py = y0; py < y1; py++) {
+        // A row that lies wholly outside the frame buffer writes nothing.
+        if (py * SCREENWIDTH + x1 - 1 < 0 || py * SCREENWIDTH + x0 >= SCREENSIZE)
+            continue;
+        // Truncation, not flooring: offsets -3 .. -1 still give cell 0, so
+        // the first row and column of the map show seven pixels wide.
+        int16_t gy = (int16_t)((int16_t)((py - my) + qy) / 4);
+        for (int px = x0; px < x1; px++) {
+            int16_t gx = (int16_t)((int16_t)((px - mx) + qx) / 4);
+            uint8_t c = 0;
+            if (CellOpen(gx, gy)) {
+                uint8_t t = map[gx * MAPW + gy];
+                // Only codes 0 .. 19 have a colour; nothing else is stored
+                // in the map, but an unknown code shows black.
+                if (t < sizeof(oldmapcolor))
+                    c = oldmapcolor[t];
+            }
+            OldMapPut(px, py, c);
+        }
+    }
+
+    //
+    // Mobs: a ring of eight pixels, the centre keeps the map's colour. The
+    // bounds are strict, so a mob on the rectangle's edge is not drawn, and
+    // one just inside the right or bottom edge draws a pixel beyond it (the
+    // panels leave a border for it).
+    //
+    for (int i = 0; i < MAXMOBS; i++) {
+        if (mob[i].hp <= 0)
+            continue;
+        int16_t sx = (int16_t)(mx + (int16_t)(((int64_t)mob[i].x - cursorx) / 16384));
+        int16_t sy = (int16_t)(my + (int16_t)(((int64_t)mob[i].y - cursory) / 16384));
+        if (!(x0 < sx && sx < x1 && y0 < sy && sy < y1))
+            continue;
+        uint8_t c = (uint8_t)mob[i].color;
+        OldMapPut(sx - 1, sy - 1, c);
+        OldMapPut(sx, sy - 1, c);
+        OldMapPut(sx + 1, sy - 1, c);
+        OldMapPut(sx - 1, sy, c);
+        OldMapPut(sx + 1, sy, c);
+        OldMapPut(sx - 1, sy + 1, c);
+        OldMapPut(sx, sy + 1, c);
+        OldMapPut(sx + 1, sy + 1, c);
     }
 }
 
@@ -353,6 +417,47 @@ TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
     }
     EXPECT_GT(visible, 1000);
     EXPECT_GT(hidden, 1000);
+}
+
+TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
+{
+    // The panels' rectangles, rectangles off every edge and wider than the
+    // screen, the cursor anywhere on the map and off it, random regions
+    // open, and a few live mobs.
+    FreshGame();
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> edge(-300, 620), size(-5, 200), cur(-3 * FRACUNIT, 67 * FRACUNIT), code(0, 25),
+        unlock(0, 12);
+    const struct { int16_t x0, y0, x1, y1; } panels[] = {
+        {246, 56, 304, 114}, {34, 54, 186, 186}, {0, 0, 320, 240}, {-40, 230, 400, 260}, {300, -30, 900, 5},
+        {10, 10, 10, 50}, {10, 10, 50, 10}, {50, 50, 40, 60}, {-32768, 100, 32767, 102}, {100, -32768, 104, 32767},
+    };
+    for (auto &c : map)
+        c = (uint8_t)code(rng);
+    for (int i = 0; i < 6; i++) {
+        mob[i].hp = 10;
+        mob[i].color = 40 + i;
+    }
+    for (int t = 0; t < 300; t++) {
+        for (auto &u : mapunlock)
+            u = (uint8_t)unlock(rng);
+        wave = (uint8_t)unlock(rng);
+        cursorx = cur(rng);
+        cursory = cur(rng);
+        for (int i = 0; i < 6; i++) {
+            mob[i].x = cursorx + (cur(rng) - 32 * FRACUNIT) / 16;
+            mob[i].y = cursory + (cur(rng) - 32 * FRACUNIT) / 16;
+        }
+        int16_t x0, y0, x1, y1;
+        if (t < (int)(sizeof(panels) / sizeof(panels[0]))) {
+            x0 = panels[t].x0, y0 = panels[t].y0, x1 = panels[t].x1, y1 = panels[t].y1;
+        } else {
+            x0 = (int16_t)edge(rng), y0 = (int16_t)(edge(rng) / 2);
+            x1 = (int16_t)(x0 + size(rng)), y1 = (int16_t)(y0 + size(rng));
+        }
+        ASSERT_TRUE(Same([&] { OldRenderMap4(x0, y0, x1, y1); }, [&] { RenderMap4(x0, y0, x1, y1); }))
+            << x0 << " " << y0 << " " << x1 << " " << y1 << " cursor " << cursorx << " " << cursory;
+    }
 }
 
 // ---- The terrain's kept corners against projecting every point. ----
