@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "raster/font.h"
 #include "raster/screen.h"
@@ -14,6 +15,9 @@ int8_t l_textstring;
 uint8_t sfont[32768];
 // The same glyphs as bit masks, one per cell row: bit j is column j.
 static uint16_t glyphrows[128][16];
+// Eight mask bits spread to eight bytes in memory order: byte j is 0xFF
+// where bit j is set.
+static uint64_t bytemask[256];
 
 //
 // Builds the font bitmap from the glyph art in tables/, and from the bitmap
@@ -36,6 +40,22 @@ void InitFont()
             glyphrows[c][k] = m;
         }
     }
+    // Built as bytes, so that it holds in either byte order.
+    for (int m = 0; m < 256; m++) {
+        uint8_t b[8];
+        for (int j = 0; j < 8; j++)
+            b[j] = (m & (1 << j)) ? 0xFF : 0;
+        memcpy(&bytemask[m], b, 8);
+    }
+}
+
+// Colour c into the eight bytes at p where `mask` has bits, the others kept.
+static inline void MaskedPut8(uint8_t *p, uint64_t mask, uint64_t colour)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    v = (v & ~mask) | (colour & mask);
+    memcpy(p, &v, 8);
 }
 
 static inline void PutPixel(int x, int y, uint8_t c)
@@ -187,6 +207,19 @@ void s_drawtext(int16_t x, int16_t y, uint8_t c)
             cols &= 0xFFFFu << -left;
         if (left > 304)
             cols &= 0xFFFFu >> (left - 304);
+        if (cols == 0xFFFF) {
+            // The whole cell is on screen: each row as two blocks of eight.
+            const uint64_t colour = 0x0101010101010101ull * c;
+            for (int k = k0; k <= k1; k++) {
+                const uint32_t m = glyphrows[ch][k];
+                if (m == 0)
+                    continue;
+                uint8_t *row = &scrbuf[(y + k) * SCREENWIDTH + left];
+                MaskedPut8(row, bytemask[m & 0xFF], colour);
+                MaskedPut8(row + 8, bytemask[m >> 8], colour);
+            }
+            continue;
+        }
         for (int k = k0; k <= k1; k++) {
             uint32_t m = glyphrows[ch][k] & cols;
             const int row = (y + k) * SCREENWIDTH + left;
