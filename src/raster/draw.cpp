@@ -85,7 +85,7 @@ static inline int64_t CeilDiv(int64_t a, int64_t b)
 // lo..hi: one interval, since the coordinate only moves one way. Narrows
 // [first, last] to it (empty when first > last).
 //
-static void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &first, int64_t &last)
+static inline void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &first, int64_t &last)
 {
     const int64_t a = (int64_t)lo * 65536 - p0, b = ((int64_t)hi + 1) * 65536 - p0;
     // Wanted: a <= i * s < b.
@@ -130,9 +130,20 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 
     // Only the steps whose centre lands on 1..318 x 1..238 write anything;
     // the position at step i is the one the running sum reaches there.
+    // Along the longer axis the coordinate at step i is the start plus or
+    // minus i, so its range is plain arithmetic.
     int64_t first = 1, last = n;
-    StepRange(px0, sx, 1, 318, first, last);
-    StepRange(py0, sy, 1, 238, first, last);
+    const int a0 = xmajor ? x1 : y1, ahi = xmajor ? 318 : 238;
+    const int from = (xmajor ? sx : sy) > 0 ? 1 - a0 : a0 - ahi;
+    const int to = (xmajor ? sx : sy) > 0 ? ahi - a0 : a0 - 1;
+    if (from > first)
+        first = from;
+    if (to < last)
+        last = to;
+    if (xmajor)
+        StepRange(py0, sy, 1, 238, first, last);
+    else
+        StepRange(px0, sx, 1, 318, first, last);
     if (first > last)
         return;
     const int64_t px = px0 + first * sx, py = py0 + first * sy;
