@@ -177,6 +177,24 @@ void OldRenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     }
 }
 
+void OldDrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
+{
+    int xa = x1 < x2 ? x1 : x2, xb = x1 < x2 ? x2 : x1;
+    int ya = y1 < y2 ? y1 : y2, yb = y1 < y2 ? y2 : y1;
+    auto put = [c](int i) {
+        if (i >= 0 && i < SCREENSIZE)
+            scrbuf[i] = c;
+    };
+    for (int k = 1; k <= xb - xa; k++) {
+        put(ya * SCREENWIDTH + xa + k);
+        put(yb * SCREENWIDTH + xa + k);
+    }
+    for (int k = 1; k <= yb - ya; k++) {
+        put((ya + k) * SCREENWIDTH + xa);
+        put((ya + k) * SCREENWIDTH + xb);
+    }
+}
+
 // ---- Running both on the same picture. ----
 
 struct FastDrawTest : ::testing::Test {
@@ -275,6 +293,25 @@ TEST_F(FastDrawTest, DarkRectRandomSweep)
     for (int t = 0; t < 400; t++) {
         int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
         ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)
+{
+    const struct { int16_t x1, y1, x2, y2; } cases[] = {
+        {60, 100, 260, 150}, {260, 150, 60, 100}, {30, 30, 30, 30}, {0, 220, 320, 239}, {0, 0, 319, 239},
+        {-10, -10, 400, 300}, {300, 230, 500, 245}, {-500, 5, -400, 8}, {-32768, -32768, 32767, 32767},
+        {10, 239, 330, 239}, {0, -1, 5, 0}, {100, 10, 101, 11},
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDrawRect(c.x1, c.y1, c.x2, c.y2, 15); }, [&] { DrawRect(c.x1, c.y1, c.x2, c.y2, 15); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+    std::mt19937 rng(18);
+    std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
+    for (int t = 0; t < 400; t++) {
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        ASSERT_TRUE(Same([&] { OldDrawRect(x1, y1, x2, y2, 14); }, [&] { DrawRect(x1, y1, x2, y2, 14); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
 }

@@ -186,10 +186,19 @@ void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
         if (i >= 0 && i < SCREENSIZE)
             scrbuf[i] = c;
     };
-    for (int k = 1; k <= xb - xa; k++) {
-        put(ya * SCREENWIDTH + xa + k);
-        put(yb * SCREENWIDTH + xa + k);
-    }
+    // Every write is the same colour, so the horizontal runs may be filled
+    // whole: the indices from + 1 .. from + w, the part inside the buffer.
+    auto run = [c](int from, int w) {
+        int lo = from + 1, hi = from + w;
+        if (lo < 0)
+            lo = 0;
+        if (hi > SCREENSIZE - 1)
+            hi = SCREENSIZE - 1;
+        if (lo <= hi)
+            memset(&scrbuf[lo], c, (size_t)(hi - lo + 1));
+    };
+    run(ya * SCREENWIDTH + xa, xb - xa);
+    run(yb * SCREENWIDTH + xa, xb - xa);
     for (int k = 1; k <= yb - ya; k++) {
         put((ya + k) * SCREENWIDTH + xa);
         put((ya + k) * SCREENWIDTH + xb);
