@@ -25,9 +25,11 @@ inline uint8_t ShadeSteps(uint8_t v, unsigned n)
     return (uint8_t)(held + 16 * n);
 }
 
+// One step as the plain test, which the compiler turns into as few vector
+// instructions and a shorter chain.
 inline uint8_t ShadeStep(uint8_t v)
 {
-    return ShadeSteps(v, 1);
+    return (uint8_t)(v + (v < 240 ? 16 : 0));
 }
 
 inline uint8_t ShadeStep3(uint8_t v)
