@@ -25,8 +25,8 @@ inline uint8_t ShadeSteps(uint8_t v, unsigned n)
     return (uint8_t)(held + 16 * n);
 }
 
-// One step as the plain test, which the compiler turns into as few vector
-// instructions and a shorter chain.
+// One step as the plain test, which the compiler also turns into four vector
+// instructions.
 inline uint8_t ShadeStep(uint8_t v)
 {
     return (uint8_t)(v + (v < 240 ? 16 : 0));
