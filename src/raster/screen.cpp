@@ -50,6 +50,9 @@ void InitShades()
 void PostRender()
 {
     if (screenblend) {
+        // Vector code, unrolled: fewer instructions for the loop's own count
+        // and jump.
+#pragma GCC unroll 4
         for (int i = 0; i < SCREENSIZE; i++)
             scrbuf[i] = ShadeStep(scrbuf[i]);
     } else {

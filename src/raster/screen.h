@@ -25,11 +25,9 @@ inline uint8_t ShadeSteps(uint8_t v, unsigned n)
     return (uint8_t)(held + 16 * n);
 }
 
-// One step as the plain test, which the compiler also turns into four vector
-// instructions.
 inline uint8_t ShadeStep(uint8_t v)
 {
-    return (uint8_t)(v + (v < 240 ? 16 : 0));
+    return ShadeSteps(v, 1);
 }
 
 inline uint8_t ShadeStep3(uint8_t v)
