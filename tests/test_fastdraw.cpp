@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "enemies/lines.h"
+#include "player/minimap.h"
+#include "world/terrain.h"
 #include "testutil.h"
 
 namespace {
@@ -80,6 +82,116 @@ void OldDrawText(int16_t x, int16_t y, uint8_t c)
                     scrbuf[sy * SCREENWIDTH + sx] = c;
             }
         }
+    }
+}
+
+int32_t OldFixMul(int32_t a, int32_t b)
+{
+    return ((a >> 6) * (b >> 6)) >> 4;
+}
+
+void OldZlpoint(int x, int y, int z)
+{
+    const int32_t v[4] = {x, y, z, FRACUNIT};
+    int32_t out[3];
+    for (int p = 0; p < 3; p++) {
+        int32_t sum = 0;
+        for (int q = 0; q < 4; q++)
+            sum += OldFixMul(v[q], matrix[p * 4 + q]);
+        out[p] = sum;
+    }
+    int slot = zlvertex;
+    if (out[2] > -90000) {
+        int32_t d = (out[2] + dist) >> 6;
+        int32_t sx = ((OldFixMul(out[0], dist) << 6) / d) >> 4;
+        int32_t sy = ((OldFixMul(out[1], dist) << 6) / d) >> 4;
+        vbufferx[slot] = 140 + sx;
+        vbuffery[slot] = 120 - sy;
+        vbufferz[slot] = out[2];
+        vvis[slot] = 1;
+    } else {
+        vvis[slot] = 0;
+    }
+}
+
+const uint8_t oldmapcolor[20] = {2, 1, 6, 11, 9, 14, 4, 0, 0, 12, 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
+
+inline void OldMapPut(int x, int y, uint8_t c)
+{
+    int i = y * SCREENWIDTH + x;
+    if (i >= 0 && i < SCREENSIZE)
+        scrbuf[i] = c;
+}
+
+void OldRenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    int16_t mx = (int16_t)((x0 + x1) / 2);
+    int16_t my = (int16_t)((y0 + y1) / 2);
+    // The cursor in quarter cells: the map scrolls a pixel at a time.
+    int16_t qx = (int16_t)(cursorx / 16384);
+    int16_t qy = (int16_t)(cursory / 16384);
+
+    for (int py = y0; py < y1; py++) {
+        // A row that lies wholly outside the frame buffer writes nothing.
+        if (py * SCREENWIDTH + x1 - 1 < 0 || py * SCREENWIDTH + x0 >= SCREENSIZE)
+            continue;
+        // Truncation, not flooring: offsets -3 .. -1 still give cell 0, so
+        // the first row and column of the map show seven pixels wide.
+        int16_t gy = (int16_t)((int16_t)((py - my) + qy) / 4);
+        for (int px = x0; px < x1; px++) {
+            int16_t gx = (int16_t)((int16_t)((px - mx) + qx) / 4);
+            uint8_t c = 0;
+            if (CellOpen(gx, gy)) {
+                uint8_t t = map[gx * MAPW + gy];
+                // Only codes 0 .. 19 have a colour; nothing else is stored
+                // in the map, but an unknown code shows black.
+                if (t < sizeof(oldmapcolor))
+                    c = oldmapcolor[t];
+            }
+            OldMapPut(px, py, c);
+        }
+    }
+
+    //
+    // Mobs: a ring of eight pixels, the centre keeps the map's colour. The
+    // bounds are strict, so a mob on the rectangle's edge is not drawn, and
+    // one just inside the right or bottom edge draws a pixel beyond it (the
+    // panels leave a border for it).
+    //
+    for (int i = 0; i < MAXMOBS; i++) {
+        if (mob[i].hp <= 0)
+            continue;
+        int16_t sx = (int16_t)(mx + (int16_t)(((int64_t)mob[i].x - cursorx) / 16384));
+        int16_t sy = (int16_t)(my + (int16_t)(((int64_t)mob[i].y - cursory) / 16384));
+        if (!(x0 < sx && sx < x1 && y0 < sy && sy < y1))
+            continue;
+        uint8_t c = (uint8_t)mob[i].color;
+        OldMapPut(sx - 1, sy - 1, c);
+        OldMapPut(sx, sy - 1, c);
+        OldMapPut(sx + 1, sy - 1, c);
+        OldMapPut(sx - 1, sy, c);
+        OldMapPut(sx + 1, sy, c);
+        OldMapPut(sx - 1, sy + 1, c);
+        OldMapPut(sx, sy + 1, c);
+        OldMapPut(sx + 1, sy + 1, c);
+    }
+}
+
+void OldDrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
+{
+    int xa = x1 < x2 ? x1 : x2, xb = x1 < x2 ? x2 : x1;
+    int ya = y1 < y2 ? y1 : y2, yb = y1 < y2 ? y2 : y1;
+    auto put = [c](int i) {
+        if (i >= 0 && i < SCREENSIZE)
+            scrbuf[i] = c;
+    };
+    for (int k = 1; k <= xb - xa; k++) {
+        put(ya * SCREENWIDTH + xa + k);
+        put(yb * SCREENWIDTH + xa + k);
+    }
+    for (int k = 1; k <= yb - ya; k++) {
+        put((ya + k) * SCREENWIDTH + xa);
+        put((ya + k) * SCREENWIDTH + xb);
     }
 }
 
@@ -181,6 +293,25 @@ TEST_F(FastDrawTest, DarkRectRandomSweep)
     for (int t = 0; t < 400; t++) {
         int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
         ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)
+{
+    const struct { int16_t x1, y1, x2, y2; } cases[] = {
+        {60, 100, 260, 150}, {260, 150, 60, 100}, {30, 30, 30, 30}, {0, 220, 320, 239}, {0, 0, 319, 239},
+        {-10, -10, 400, 300}, {300, 230, 500, 245}, {-500, 5, -400, 8}, {-32768, -32768, 32767, 32767},
+        {10, 239, 330, 239}, {0, -1, 5, 0}, {100, 10, 101, 11},
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDrawRect(c.x1, c.y1, c.x2, c.y2, 15); }, [&] { DrawRect(c.x1, c.y1, c.x2, c.y2, 15); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+    std::mt19937 rng(18);
+    std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
+    for (int t = 0; t < 400; t++) {
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        ASSERT_TRUE(Same([&] { OldDrawRect(x1, y1, x2, y2, 14); }, [&] { DrawRect(x1, y1, x2, y2, 14); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
 }
@@ -287,6 +418,160 @@ TEST_F(FastDrawTest, ThickLineEveryShortLineAtTheEdges)
                 ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); }, [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
                     << f.x << " " << f.y << " " << x2 << " " << y2;
             }
+}
+
+TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
+{
+    // Views from all around a map, points around the eye out to the map's
+    // far side; the slot before each projection holds a marker, so a point
+    // left invisible must keep it in both.
+    std::mt19937 rng(15);
+    std::uniform_int_distribution<int> angle(0, 4095), eye(-2 * FRACUNIT, 50 * FRACUNIT),
+        near(-40 * FRACUNIT, 40 * FRACUNIT), height(-200000, 400000);
+    int visible = 0, hidden = 0;
+    for (int view = 0; view < 200; view++) {
+        tcamera[0] = eye(rng);
+        tcamera[1] = height(rng);
+        tcamera[2] = -eye(rng);
+        for (int i = 3; i < 6; i++)
+            tcamera[i] = angle(rng);
+        memcpy(camera, tcamera, sizeof(camera));
+        zlclearscene();
+        for (int t = 0; t < 200; t++) {
+            const int x = tcamera[0] + near(rng), y = height(rng), z = tcamera[2] + near(rng);
+            int32_t want[4], got[4];
+            zlvertex = t % 8;
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
+            OldZlpoint(x, y, z);
+            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex], want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
+            zlpoint(x, y, z);
+            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex], got[3] = vvis[zlvertex];
+            ASSERT_EQ(std::vector<int32_t>(want, want + 4), std::vector<int32_t>(got, got + 4))
+                << "view " << view << " point " << x << " " << y << " " << z;
+            (want[3] ? visible : hidden)++;
+        }
+    }
+    EXPECT_GT(visible, 1000);
+    EXPECT_GT(hidden, 1000);
+}
+
+TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
+{
+    // The panels' rectangles, rectangles off every edge and wider than the
+    // screen, the cursor anywhere on the map and off it, random regions
+    // open, and a few live mobs.
+    FreshGame();
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> edge(-300, 620), size(-5, 200), cur(-3 * FRACUNIT, 67 * FRACUNIT), code(0, 25),
+        unlock(0, 12);
+    const struct { int16_t x0, y0, x1, y1; } panels[] = {
+        {246, 56, 304, 114}, {34, 54, 186, 186}, {0, 0, 320, 240}, {-40, 230, 400, 260}, {300, -30, 900, 5},
+        {10, 10, 10, 50}, {10, 10, 50, 10}, {50, 50, 40, 60}, {-32768, 100, 32767, 102}, {100, -32768, 104, 32767},
+    };
+    for (auto &c : map)
+        c = (uint8_t)code(rng);
+    for (int i = 0; i < 6; i++) {
+        mob[i].hp = 10;
+        mob[i].color = 40 + i;
+    }
+    for (int t = 0; t < 300; t++) {
+        for (auto &u : mapunlock)
+            u = (uint8_t)unlock(rng);
+        wave = (uint8_t)unlock(rng);
+        cursorx = cur(rng);
+        cursory = cur(rng);
+        for (int i = 0; i < 6; i++) {
+            mob[i].x = cursorx + (cur(rng) - 32 * FRACUNIT) / 16;
+            mob[i].y = cursory + (cur(rng) - 32 * FRACUNIT) / 16;
+        }
+        int16_t x0, y0, x1, y1;
+        if (t < (int)(sizeof(panels) / sizeof(panels[0]))) {
+            x0 = panels[t].x0, y0 = panels[t].y0, x1 = panels[t].x1, y1 = panels[t].y1;
+        } else {
+            x0 = (int16_t)edge(rng), y0 = (int16_t)(edge(rng) / 2);
+            x1 = (int16_t)(x0 + size(rng)), y1 = (int16_t)(y0 + size(rng));
+        }
+        ASSERT_TRUE(Same([&] { OldRenderMap4(x0, y0, x1, y1); }, [&] { RenderMap4(x0, y0, x1, y1); }))
+            << x0 << " " << y0 << " " << x1 << " " << y1 << " cursor " << cursorx << " " << cursory;
+    }
+}
+
+// ---- The terrain's kept corners against projecting every point. ----
+
+// RenderMap's order of cells, each drawn by RenderCell alone, which keeps no
+// projections.
+void UnkeptRenderMap()
+{
+    const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
+    for (int r = -6; r <= 5; r++) {
+        for (int j = 7; j >= 1; j--) {
+            RenderCell((int8_t)(mx - j), (int8_t)(my + r));
+            RenderCell((int8_t)(mx + j), (int8_t)(my + r));
+        }
+        RenderCell((int8_t)mx, (int8_t)(my + r));
+    }
+}
+
+TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
+{
+    // Random maps (every cell code, locked and opening regions, rough
+    // heights), the cursor anywhere on the map and up to two cells off it,
+    // views from the game's cameras and from anywhere around, several frames
+    // on one map so that kept corners of an earlier frame must not be used.
+    FreshGame();
+    std::mt19937 rng(16);
+    std::uniform_int_distribution<int> code(0, 110), height(-6, 12), unlock(0, 12), cell(-2 * FRACUNIT, 66 * FRACUNIT),
+        angle(0, 4095), coin(0, 3);
+    std::vector<uint8_t> start(SCREENSIZE);
+    int drawn = 0;
+    for (int t = 0; t < 120; t++) {
+        if (t % 4 == 0) {
+            for (auto &c : map)
+                c = (uint8_t)code(rng);
+            for (auto &z : mapz)
+                z = (int8_t)height(rng);
+            for (auto &u : mapunlock)
+                u = (uint8_t)unlock(rng);
+            wave = (uint8_t)unlock(rng);
+        }
+        count = (uint32_t)t * 37;
+        cursorx = cell(rng);
+        cursory = cell(rng);
+        tcamera[0] = cursorx;
+        tcamera[1] = 385536 + 50000 * coin(rng);
+        tcamera[2] = -200000 - cursory;
+        tcamera[3] = coin(rng) ? -612 : angle(rng);
+        tcamera[4] = coin(rng) ? 0 : angle(rng);
+        tcamera[5] = coin(rng) == 0 ? angle(rng) : 0;
+        memcpy(camera, tcamera, sizeof(camera));
+        zlclearscene();
+        for (int i = 0; i < SCREENSIZE; i++)
+            start[i] = (uint8_t)(i * 13 + t);
+
+        auto run = [&](void (*render)()) {
+            memcpy(scrbuf, start.data(), SCREENSIZE);
+            // Stale positions the first invisible points must keep.
+            for (int i = 0; i < 8; i++) {
+                vbufferx[i] = 100 + 20 * i;
+                vbuffery[i] = 200 - 10 * i;
+                vbufferz[i] = 1000 * i;
+                vvis[i] = i & 1;
+            }
+            zlvertex = 99;
+            render();
+            std::vector<int32_t> slots(scrbuf, scrbuf + SCREENSIZE);
+            for (int i = 0; i < 8; i++)
+                slots.insert(slots.end(), {vbufferx[i], vbuffery[i], vbufferz[i], vvis[i]});
+            slots.push_back(zlvertex);
+            return slots;
+        };
+        const auto want = run(UnkeptRenderMap);
+        const auto got = run(RenderMap);
+        ASSERT_TRUE(want == got) << "frame " << t << ", cursor " << cursorx << " " << cursory;
+        drawn += memcmp(scrbuf, start.data(), SCREENSIZE) != 0;
+    }
+    EXPECT_GT(drawn, 60) << "most views show some terrain";
 }
 
 // ---- The line pool's free-slot search against a full scan. ----

@@ -3,6 +3,8 @@
 
 #include "player/minimap.h"
 
+#include <cstring>
+
 #include "enemies/waves.h"
 #include "raster/screen.h"
 #include "world/level.h"
@@ -24,6 +26,19 @@ static inline void Put(int x, int y, uint8_t c)
         scrbuf[i] = c;
 }
 
+static uint8_t CellColour(int16_t gx, int16_t gy)
+{
+    uint8_t c = 0;
+    if (CellOpen(gx, gy)) {
+        uint8_t t = map[gx * MAPW + gy];
+        // Only codes 0 .. 19 have a colour; nothing else is stored in the
+        // map, but an unknown code shows black.
+        if (t < sizeof(mapcolor))
+            c = mapcolor[t];
+    }
+    return c;
+}
+
 //
 // RenderMap4: columns x0 .. x1 - 1, rows y0 .. y1 - 1. The cursor sits at the
 // centre pixel. Every intermediate is a 16-bit value, as the game has always
@@ -37,6 +52,13 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
     int16_t qx = (int16_t)(cursorx / 16384);
     int16_t qy = (int16_t)(cursory / 16384);
 
+    // One row of colours serves every row of the same map row: built when
+    // the map row changes, cell by cell (four pixels share a cell), then
+    // copied. The colour of a pixel depends only on its cell.
+    static uint8_t row[SCREENWIDTH * 2];
+    const int width = x1 - x0;
+    const bool buffered = width <= (int)sizeof(row);
+    int rowgy = -1000000;
     for (int py = y0; py < y1; py++) {
         // A row that lies wholly outside the frame buffer writes nothing.
         if (py * SCREENWIDTH + x1 - 1 < 0 || py * SCREENWIDTH + x0 >= SCREENSIZE)
@@ -44,18 +66,30 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
         // Truncation, not flooring: offsets -3 .. -1 still give cell 0, so
         // the first row and column of the map show seven pixels wide.
         int16_t gy = (int16_t)((int16_t)((py - my) + qy) / 4);
-        for (int px = x0; px < x1; px++) {
-            int16_t gx = (int16_t)((int16_t)((px - mx) + qx) / 4);
-            uint8_t c = 0;
-            if (CellOpen(gx, gy)) {
-                uint8_t t = map[gx * MAPW + gy];
-                // Only codes 0 .. 19 have a colour; nothing else is stored
-                // in the map, but an unknown code shows black.
-                if (t < sizeof(mapcolor))
-                    c = mapcolor[t];
-            }
-            Put(px, py, c);
+        if (!buffered) {
+            for (int px = x0; px < x1; px++)
+                Put(px, py, CellColour((int16_t)((int16_t)((px - mx) + qx) / 4), gy));
+            continue;
         }
+        if (gy != rowgy) {
+            rowgy = gy;
+            int lastgx = -1000000;
+            uint8_t c = 0;
+            for (int px = x0; px < x1; px++) {
+                int16_t gx = (int16_t)((int16_t)((px - mx) + qx) / 4);
+                if (gx != lastgx) {
+                    lastgx = gx;
+                    c = CellColour(gx, gy);
+                }
+                row[px - x0] = c;
+            }
+        }
+        const int at = py * SCREENWIDTH + x0;
+        if (width > 0 && at >= 0 && at + width <= SCREENSIZE)
+            memcpy(&scrbuf[at], row, (size_t)width);
+        else
+            for (int px = x0; px < x1; px++)
+                Put(px, py, row[px - x0]);
     }
 
     //

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "raster/font.h"
 #include "raster/screen.h"
@@ -14,6 +15,9 @@ int8_t l_textstring;
 uint8_t sfont[32768];
 // The same glyphs as bit masks, one per cell row: bit j is column j.
 static uint16_t glyphrows[128][16];
+// Eight mask bits spread to eight bytes in memory order: byte j is 0xFF
+// where bit j is set.
+static uint64_t bytemask[256];
 
 //
 // Builds the font bitmap from the glyph art in tables/, and from the bitmap
@@ -36,6 +40,22 @@ void InitFont()
             glyphrows[c][k] = m;
         }
     }
+    // Built as bytes, so that it holds in either byte order.
+    for (int m = 0; m < 256; m++) {
+        uint8_t b[8];
+        for (int j = 0; j < 8; j++)
+            b[j] = (m & (1 << j)) ? 0xFF : 0;
+        memcpy(&bytemask[m], b, 8);
+    }
+}
+
+// Colour c into the eight bytes at p where `mask` has bits, the others kept.
+static inline void MaskedPut8(uint8_t *p, uint64_t mask, uint64_t colour)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    v = (v & ~mask) | (colour & mask);
+    memcpy(p, &v, 8);
 }
 
 //
@@ -60,7 +80,7 @@ static inline int64_t CeilDiv(int64_t a, int64_t b)
 // lo..hi: one interval, since the coordinate only moves one way. Narrows
 // [first, last] to it (empty when first > last).
 //
-static void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &first, int64_t &last)
+static inline void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &first, int64_t &last)
 {
     const int64_t a = (int64_t)lo * 65536 - p0, b = ((int64_t)hi + 1) * 65536 - p0;
     // Wanted: a <= i * s < b.
@@ -105,9 +125,20 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 
     // Only the steps whose centre lands on 1..318 x 1..238 write anything;
     // the position at step i is the one the running sum reaches there.
+    // Along the longer axis the coordinate at step i is the start plus or
+    // minus i, so its range is plain arithmetic.
     int64_t first = 1, last = n;
-    StepRange(px0, sx, 1, 318, first, last);
-    StepRange(py0, sy, 1, 238, first, last);
+    const int a0 = xmajor ? x1 : y1, ahi = xmajor ? 318 : 238;
+    const int from = (xmajor ? sx : sy) > 0 ? 1 - a0 : a0 - ahi;
+    const int to = (xmajor ? sx : sy) > 0 ? ahi - a0 : a0 - 1;
+    if (from > first)
+        first = from;
+    if (to < last)
+        last = to;
+    if (xmajor)
+        StepRange(py0, sy, 1, 238, first, last);
+    else
+        StepRange(px0, sx, 1, 318, first, last);
     if (first > last)
         return;
     const int64_t px = px0 + first * sx, py = py0 + first * sy;
@@ -150,10 +181,19 @@ void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
         if (i >= 0 && i < SCREENSIZE)
             scrbuf[i] = c;
     };
-    for (int k = 1; k <= xb - xa; k++) {
-        put(ya * SCREENWIDTH + xa + k);
-        put(yb * SCREENWIDTH + xa + k);
-    }
+    // Every write is the same colour, so the horizontal runs may be filled
+    // whole: the indices from + 1 .. from + w, the part inside the buffer.
+    auto run = [c](int from, int w) {
+        int lo = from + 1, hi = from + w;
+        if (lo < 0)
+            lo = 0;
+        if (hi > SCREENSIZE - 1)
+            hi = SCREENSIZE - 1;
+        if (lo <= hi)
+            memset(&scrbuf[lo], c, (size_t)(hi - lo + 1));
+    };
+    run(ya * SCREENWIDTH + xa, xb - xa);
+    run(yb * SCREENWIDTH + xa, xb - xa);
     for (int k = 1; k <= yb - ya; k++) {
         put((ya + k) * SCREENWIDTH + xa);
         put((ya + k) * SCREENWIDTH + xb);
@@ -182,6 +222,19 @@ void s_drawtext(int16_t x, int16_t y, uint8_t c)
             cols &= 0xFFFFu << -left;
         if (left > 304)
             cols &= 0xFFFFu >> (left - 304);
+        if (cols == 0xFFFF) {
+            // The whole cell is on screen: each row as two blocks of eight.
+            const uint64_t colour = 0x0101010101010101ull * c;
+            for (int k = k0; k <= k1; k++) {
+                const uint32_t m = glyphrows[ch][k];
+                if (m == 0)
+                    continue;
+                uint8_t *row = &scrbuf[(y + k) * SCREENWIDTH + left];
+                MaskedPut8(row, bytemask[m & 0xFF], colour);
+                MaskedPut8(row + 8, bytemask[m >> 8], colour);
+            }
+            continue;
+        }
         for (int k = k0; k <= k1; k++) {
             uint32_t m = glyphrows[ch][k] & cols;
             const int row = (y + k) * SCREENWIDTH + left;

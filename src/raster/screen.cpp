@@ -50,8 +50,8 @@ void InitShades()
 void PostRender()
 {
     if (screenblend) {
-        // Vector code, unrolled: the loop's own count and jump are a fifth
-        // of the work otherwise.
+        // Vector code, unrolled: fewer instructions for the loop's own count
+        // and jump.
 #pragma GCC unroll 4
         for (int i = 0; i < SCREENSIZE; i++)
             scrbuf[i] = ShadeStep(scrbuf[i]);

@@ -21,13 +21,78 @@ static void CellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
     zlpoint(cellx + dx, h, -(celly + dy));
 }
 
+//
+// Neighbouring cells share corners: while RenderMap draws, the projection of
+// each corner of its window is kept for the frame, one table per kind of
+// corner (ground, road, outside). A corner's point depends only on the
+// corner and the kind, and the view does not change while the map is drawn,
+// so a kept projection is what zlpoint would give again. Replaying it does
+// to the slot exactly what zlpoint does: a visible point writes the position
+// and sets vvis; an invisible one only clears vvis, and the slot keeps
+// whatever it held before, stale or not.
+//
+enum { CORNER_GROUND, CORNER_ROAD, CORNER_OUTSIDE, CORNERKINDS };
+enum { WINDOWW = 16, WINDOWH = 13 };  // the corners of RenderMap's 15 x 12 cells
+struct Projected {
+    uint32_t stamp;  // equal to keptstamp: this frame's
+    int32_t vis, x, y, z;
+};
+static Projected kept[CORNERKINDS][WINDOWH][WINDOWW];
+static uint32_t keptstamp;
+static bool keeping;       // only inside RenderMap
+static int windowx, windowy;  // the window's first corner
+static int cellkx, cellky;    // the cell's first corner in the window
+
+// Point `slot` of the cell from its kept projection `p`, or projected and
+// kept.
+static inline void KeptPoint(Projected &p, int slot, int32_t dx, int32_t dy, int32_t h)
+{
+    if (p.stamp != keptstamp) {
+        CellPoint(slot, dx, dy, h);
+        p.stamp = keptstamp;
+        p.vis = vvis[slot];
+        p.x = vbufferx[slot];
+        p.y = vbuffery[slot];
+        p.z = vbufferz[slot];
+        return;
+    }
+    zlvertex = slot;
+    if (p.vis) {
+        vbufferx[slot] = p.x;
+        vbuffery[slot] = p.y;
+        vbufferz[slot] = p.z;
+    }
+    vvis[slot] = p.vis;
+}
+
+// The four corners of the cell at heights a, b, c, d, kept as `kind` when
+// the cell lies in RenderMap's window.
+static void KeptCorners(int kind, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    if (!keeping || cellkx < 0 || cellkx >= WINDOWW - 1 || cellky < 0 || cellky >= WINDOWH - 1) {
+        CellPoint(0, 0, 0, a);
+        CellPoint(1, FRACUNIT, 0, b);
+        CellPoint(2, FRACUNIT, FRACUNIT, c);
+        CellPoint(3, 0, FRACUNIT, d);
+        return;
+    }
+    Projected(*k)[WINDOWW] = kept[kind];
+    KeptPoint(k[cellky][cellkx], 0, 0, 0, a);
+    KeptPoint(k[cellky][cellkx + 1], 1, FRACUNIT, 0, b);
+    KeptPoint(k[cellky + 1][cellkx + 1], 2, FRACUNIT, FRACUNIT, c);
+    KeptPoint(k[cellky + 1][cellkx], 3, 0, FRACUNIT, d);
+}
+
 // The four corners, following the terrain, k height units above it.
 static void Corners(int32_t k)
 {
-    CellPoint(0, 0, 0, h00 + k);
-    CellPoint(1, FRACUNIT, 0, h10 + k);
-    CellPoint(2, FRACUNIT, FRACUNIT, h11 + k);
-    CellPoint(3, 0, FRACUNIT, h01 + k);
+    KeptCorners(k == -9000 ? CORNER_ROAD : CORNER_GROUND, h00 + k, h10 + k, h11 + k, h01 + k);
+}
+
+// The outside's four corners, at one height.
+static void OutsideCorners()
+{
+    KeptCorners(CORNER_OUTSIDE, -15000, -15000, -15000, -15000);
 }
 
 // The four corners at one fixed height, from slot `first` on.
@@ -173,7 +238,7 @@ static bool ProjectCell(int code)
         Inset(4, 15000, 50000);
         return true;
     case CELL_OUTSIDE:
-        FlatCorners(0, -15000);
+        OutsideCorners();
         return true;
     default:
         // 7, 8, 18 to 96, a locked region (100) and anything above.
@@ -288,6 +353,8 @@ void RenderCell(int8_t x, int8_t y)
     }
     cellx = x * FRACUNIT;
     celly = y * FRACUNIT;
+    cellkx = x - windowx;
+    cellky = y - windowy;
 
     if (!ProjectCell(code))
         return;
@@ -304,6 +371,17 @@ void RenderCell(int8_t x, int8_t y)
 void RenderMap()
 {
     const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
+    // A new frame's projections: nothing kept so far is valid.
+    if (++keptstamp == 0) {
+        for (auto &kind : kept)
+            for (auto &row : kind)
+                for (auto &p : row)
+                    p.stamp = 0;
+        keptstamp = 1;
+    }
+    keeping = true;
+    windowx = mx - 7;
+    windowy = my - 6;
     for (int r = -6; r <= 5; r++) {
         for (int j = 7; j >= 1; j--) {
             RenderCell((int8_t)(mx - j), (int8_t)(my + r));
@@ -311,4 +389,5 @@ void RenderMap()
         }
         RenderCell((int8_t)mx, (int8_t)(my + r));
     }
+    keeping = false;
 }

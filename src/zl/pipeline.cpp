@@ -103,13 +103,13 @@ void zlpopmatrix()
 //
 void zlpoint(int x, int y, int z)
 {
-    const int32_t v[4] = {x, y, z, FRACUNIT};
+    // The fourth coordinate is FRACUNIT: (1024 * (m >> 6)) >> 4 is m with its
+    // low six bits cleared, whenever the product fits as it must.
+    const int32_t a = x >> 6, b = y >> 6, c = z >> 6;
     int32_t out[3];
     for (int p = 0; p < 3; p++) {
-        int32_t sum = 0;
-        for (int q = 0; q < 4; q++)
-            sum += FixMul(v[q], matrix[p * 4 + q]);
-        out[p] = sum;
+        const int32_t *m = &matrix[p * 4];
+        out[p] = ((a * (m[0] >> 6)) >> 4) + ((b * (m[1] >> 6)) >> 4) + ((c * (m[2] >> 6)) >> 4) + (m[3] & ~63);
     }
     int slot = zlvertex;
     if (out[2] > -dist0) {
