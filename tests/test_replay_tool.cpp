@@ -72,11 +72,19 @@ ToolRun RunTool(const std::vector<std::string> &args)
         dup2(null, 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char *> argv = {const_cast<char *>(WIREKEEP_REPLAY)};
+        // The tool's command may begin with an emulator (a cross build's
+        // qemu and its options); the build folders hold no spaces.
+        std::vector<std::string> words;
+        std::istringstream command(WIREKEEP_REPLAY);
+        for (std::string w; command >> w;)
+            words.push_back(w);
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
-        execv(WIREKEEP_REPLAY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int rc = 0;
