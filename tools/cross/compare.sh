@@ -47,20 +47,24 @@ for script in tests/replays/*.txt; do
                 k=$((k + step))
             fi
         done
+        # A run that ends the game before the last frame exits 2, naming the
+        # outputs it never reached: both sides must end alike. What the tool
+        # says names its own folder, so it stays beside the compared files.
         # shellcheck disable=SC2086
-        "$@" $args > "$dir/stdout.txt" 2>&1
+        status=0
+        "$@" $args > "$dir.stdout" 2>&1 || status=$?
+        echo "$status" > "$dir.status"
     }
 
     play "$out/$name/native" build/wirekeep-replay &
     native=$!
-    play "$out/$name/$CROSS_ARCH" wirekeep_cross_run "$CROSS_BUILD/wirekeep-replay" || {
-        echo "$name: the $CROSS_ARCH replay tool failed" >&2
+    play "$out/$name/$CROSS_ARCH" wirekeep_cross_run "$CROSS_BUILD/wirekeep-replay"
+    wait "$native"
+    sn=$(cat "$out/$name/native.status") sa=$(cat "$out/$name/$CROSS_ARCH.status")
+    if [ "$sn" != "$sa" ] || { [ "$sn" != 0 ] && [ "$sn" != 2 ]; }; then
+        echo "$name: the native replay tool exits $sn, the $CROSS_ARCH one $sa" >&2
         failed=1
-    }
-    wait "$native" || {
-        echo "$name: the native replay tool failed" >&2
-        failed=1
-    }
+    fi
 
     last=$(ls "$out/$name/native" | sed -n 's/^state-\([0-9]*\)\.json$/\1/p' | sort -n | tail -1)
     a=$(sha256sum < "$out/$name/native/state-$last.json" | cut -d' ' -f1)
