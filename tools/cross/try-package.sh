@@ -56,7 +56,9 @@ press() {
     xdotool keyup "$1"
     sleep 1
 }
-xdotool windowfocus "$window"
+# Going full screen may have made the window anew: find it again.
+window=$(xdotool search --name Wirekeep 2>/dev/null | tail -1 || true)
+[ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null || true
 press Down
 press z
 sleep 3
