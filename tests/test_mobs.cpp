@@ -7,11 +7,11 @@
 
 #include "core/hooks.h"
 #include "core/state.h"
-#include "game/game.h"
 #include "enemies/lines.h"
 #include "enemies/mobs.h"
 #include "enemies/turretfire.h"
 #include "enemies/waves.h"
+#include "game/game.h"
 #include "testutil.h"
 
 namespace {

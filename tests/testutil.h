@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
-#include "game/game.h"
 #include "core/hooks.h"
 #include "core/input.h"
+#include "core/state.h"
 #include "enemies/waves.h"
+#include "game/game.h"
+#include "platform/i_input.h"
+#include "platform/i_system.h"
 #include "player/build.h"
 #include "player/cursor.h"
 #include "player/hud.h"
 #include "player/options.h"
-#include "platform/i_input.h"
-#include "platform/i_system.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
 #include "world/level.h"

@@ -12,11 +12,12 @@ WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 clang libclang-rt-
 emscripten nodejs chromium"
 WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
 
-# wirekeep_setup [EXTRA PACKAGES...]
-wirekeep_setup()
+# Installs the Debian packages named that are not installed yet (apt-get
+# update first, as on a fresh machine).
+wirekeep_apt_install()
 {
     missing=""
-    for p in $WIREKEEP_PACKAGES "$@"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
@@ -24,7 +25,13 @@ wirekeep_setup()
     SUDO=""
     [ "$(id -u)" = 0 ] || SUDO=sudo
     $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y $missing
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=600 $missing
+}
+
+# wirekeep_setup [EXTRA PACKAGES...]: the game's packages and these.
+wirekeep_setup()
+{
+    wirekeep_apt_install $WIREKEEP_PACKAGES "$@"
 }
 
 wirekeep_build()

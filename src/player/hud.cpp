@@ -3,9 +3,9 @@
 
 #include "player/hud.h"
 
-#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/state.h"
 #include "player/build.h"
 #include "player/cursor.h"
 #include "player/minimap.h"

@@ -3,14 +3,14 @@
 
 #include "player/options.h"
 
-#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/state.h"
+#include "enemies/waves.h"
 #include "player/cursor.h"
 #include "player/hud.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
-#include "enemies/waves.h"
 #include "world/level.h"
 
 uint8_t menuitem = 0;

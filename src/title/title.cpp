@@ -2,13 +2,13 @@
 
 #include "title/title.h"
 
-#include "core/state.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/state.h"
+#include "enemies/waves.h"
 #include "player/cursor.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
-#include "enemies/waves.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 

@@ -1,6 +1,8 @@
 # Shared by the scripts in tools/cross/: what each target architecture is
 # called by Debian, by GCC and by qemu, and the Debian packages the cross
-# build needs on the build machine. Source it with ARCH set.
+# build needs on the build machine. Source it from the top of the tree.
+
+. ./tools/setup.sh
 
 wirekeep_cross_arch()
 {
@@ -36,23 +38,6 @@ wirekeep_cross_arch()
     CROSS_BUILD=$PWD/build-$CROSS_TARGET
     [ "$1" = console ] && CROSS_BUILD=$PWD/build-console-armhf
     return 0
-}
-
-# Installs the Debian packages named that are not installed yet
-# (apt-get update first, as on a fresh machine).
-wirekeep_apt_install()
-{
-    missing=""
-    for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    echo "Installing:$missing"
-    SUDO=""
-    [ "$(id -u)" = 0 ] || SUDO=sudo
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 $missing
 }
 
 # True when the cross compiler and qemu for the architecture are installed.

@@ -23,9 +23,9 @@
 #include "output.h"
 #include "platform/i_headless.h"
 #include "platform/i_input.h"
+#include "platform/i_script.h"
 #include "platform/i_system.h"
 #include "raster/screen.h"
-#include "platform/i_script.h"
 #include "state.h"
 
 namespace {

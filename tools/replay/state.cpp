@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <sstream>
 
-#include "core/state.h"
-#include "game/game.h"
 #include "core/input.h"
 #include "core/sound.h"
+#include "core/state.h"
 #include "enemies/lines.h"
 #include "enemies/mobs.h"
 #include "enemies/turretfire.h"
 #include "enemies/waves.h"
+#include "game/game.h"
 #include "player/build.h"
 #include "player/cursor.h"
 #include "player/hud.h"
