@@ -31,8 +31,10 @@ if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
 fi
 
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
-    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON \
-        -DWIREKEEP_TESTS=ON
+    # Optimised a little: the sanitizers catch the same faults at -O1 and the
+    # long replays run several times faster than at -O0. Asserts stay on.
+    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+        -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF
     (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure -j"$(nproc)")
     # A long random game under the sanitizers ends exactly as in the release build.
@@ -45,13 +47,14 @@ tools/fuzz_script.sh 200000
 
 # The ARM builds, when their cross compilers are installed (tools/cross/build.sh
 # installs them): the test suite under qemu, and every replay compared byte
-# for byte with the native build.
+# for byte with the native build. The suite's own replay digests are left to
+# the comparison, which plays the same scripts with more checkpoints.
 if [ "${WIREKEEP_SKIP_CROSS:-0}" != 1 ]; then
     . ./tools/cross/common.sh
     for arch in armhf arm64; do
         wirekeep_cross_ready "$arch" || continue
         ./tools/cross/build.sh "$arch"
-        (cd "build-$arch" && ctest --output-on-failure -j"$(nproc)")
+        (cd "build-$arch" && ctest --output-on-failure -j"$(nproc)" -E 'Replays\.PlayAsTheyAlwaysHave')
         ./tools/cross/compare.sh "$arch"
     done
 fi

@@ -32,10 +32,23 @@ std::string Hex(uint64_t v)
     return buf;
 }
 
+struct Played {
+    std::map<unsigned, std::string> states, frames;
+    std::string events;
+};
+
+struct Replay;
+// What a script's game is known to show, checked on the same run as its
+// digests: a changed digest then comes with a plain account of what changed.
+typedef void (*PlayCheck)(const Replay &r, const Played &p);
+void CombatPlaysOut(const Replay &r, const Played &p);
+void LongGamePlaysOut(const Replay &r, const Played &p);
+
 struct Replay {
     const char *name;                  // tests/replays/<name>.txt
     unsigned frames;                   // the last checkpoint
     std::vector<unsigned> checkpoints; // earlier ones
+    PlayCheck check = nullptr;
 };
 
 //
@@ -45,18 +58,14 @@ struct Replay {
 const Replay replays[] = {
     {"buy-shot", 198, {50, 100, 150}},
     {"camera-modes", 924, {231, 462, 693}},
-    {"combat", 12000, {3000, 5000, 6280, 9000}},
+    {"combat", 12000, {3000, 5000, 6280, 9000}, CombatPlaysOut},
     {"cursor-walk", 21000, {5000, 10000, 15000}},
-    {"long-game", 48300, {6130, 16711, 31956, 48078}},  // the starts of waves 10, 20, 30 and 40
+    // The checkpoints are the starts of waves 10, 20, 30 and 40.
+    {"long-game", 48300, {6130, 16711, 31956, 48078}, LongGamePlaysOut},
     {"menu-tour", 527, {130, 260, 390}},
     {"scan-by-the-base", 1268, {317, 634, 951}},
     {"title-new-game", 365, {91, 182, 273}},
     {"title-quit", 11, {3, 6, 9}},
-};
-
-struct Played {
-    std::map<unsigned, std::string> states, frames;
-    std::string events;
 };
 
 Played Play(const Replay &r)
@@ -110,6 +119,12 @@ std::vector<std::string> Lines(const std::string &text)
     return out;
 }
 
+// Test names and failures show the script's name, not the table row's bytes.
+void PrintTo(const Replay &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
 class Replays : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(Replays, PlayAsTheyAlwaysHave)
@@ -120,6 +135,8 @@ TEST_P(Replays, PlayAsTheyAlwaysHave)
         ASSERT_FALSE(s.empty()) << "no state written at frame " << k;
     for (auto &[k, f] : p.frames)
         ASSERT_EQ(f.size(), 15u + 320 * 240) << "no frame written at frame " << k;
+    if (r.check)
+        r.check(r, p);
 
     std::vector<std::string> got = DigestLines(r, p);
     std::string golden = ReplayDir() + r.name + ".golden";
@@ -168,15 +185,6 @@ INSTANTIATE_TEST_SUITE_P(All, Replays, ::testing::ValuesIn(replays),
                              return n;
                          });
 
-const Replay &Find(const std::string &name)
-{
-    for (const Replay &r : replays)
-        if (name == r.name)
-            return r;
-    ADD_FAILURE() << name << " is not in the table";
-    return replays[0];
-}
-
 int CountEvents(const std::string &events, const std::string &what)
 {
     int n = 0;
@@ -191,9 +199,8 @@ int CountEvents(const std::string &events, const std::string &what)
 // combat.txt (written by combat_gen.py): a game from the title screen in
 // which turrets are built by the road, sixteen waves are met, four mobs get
 // through and the rest are shot down. What the game shows, beside the digests.
-TEST(Regression, CombatPlaysOut)
+void CombatPlaysOut(const Replay &r, const Played &p)
 {
-    Played p = Play(Find("combat"));
     const std::string &mid5000 = p.states.at(5000), &mid6280 = p.states.at(6280), &end = p.states.at(12000);
     // Nothing is bought or sold between frames 4500 and 6300, in waves 8 and 9.
     long long before = JsonNumber(mid5000, "funds"), after = JsonNumber(mid6280, "funds");
@@ -221,10 +228,8 @@ TEST(Regression, CombatPlaysOut)
 // by the last stretch of road and, from wave 25, at the far corner where the
 // road turns; one mob gets through, in wave 10. Each checkpoint is the frame
 // a wave starts in.
-TEST(Regression, LongGamePlaysOut)
+void LongGamePlaysOut(const Replay &r, const Played &p)
 {
-    const Replay &r = Find("long-game");
-    Played p = Play(r);
     const int waves[] = {10, 20, 30, 40};
     ASSERT_EQ(r.checkpoints.size(), std::size(waves));
     for (size_t i = 0; i < std::size(waves); i++) {
