@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -35,6 +36,13 @@ void OldDarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
                 scrbuf[i] = NextColor2[scrbuf[i]];
         }
     }
+}
+
+void OldDarkRun(int from, int to)
+{
+    for (int i = from; i <= to; i++)
+        if (i >= 0 && i < SCREENSIZE)
+            scrbuf[i] = NextColor2[scrbuf[i]];
 }
 
 void OldDrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
@@ -277,6 +285,12 @@ TEST_F(FastDrawTest, DarkRectHardCases)
         {10, 10, 40, 12},
         {10, 10, 41, 12},
         {10, 10, 42, 12},
+        {10, 10, 56, 12},           // 47, 48, 49, 63, 64 and 65: a whole number
+        {10, 10, 57, 12},           // of blocks of 32 or one byte either side
+        {10, 10, 58, 12},
+        {10, 10, 72, 12},
+        {10, 10, 73, 12},
+        {10, 10, 74, 12},
         {300, 239, 319, 239},       // a run ending on the buffer's last byte
         {-20, 0, 10, 0},            // ... and one cut at its first
     };
@@ -295,6 +309,26 @@ TEST_F(FastDrawTest, DarkRectRandomSweep)
         ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
+}
+
+TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
+{
+    // Lengths across the byte, 16-byte and 32-byte paths and the blocks'
+    // overlaps, at each offset within a block, and cut at either end of
+    // the buffer; then the HUD's own bands.
+    for (int n = 1; n <= 100; n++) {
+        for (int at : {0, 1, 15, 16, 31, 1000, 1001, 1017, SCREENSIZE - n, SCREENSIZE - n + 1, -n + 1, -5}) {
+            const int from = at, to = at + n - 1;
+            ASSERT_TRUE(Same([&] { OldDarkRun(from, to); }, [&] { DarkRun(from, to); })) << from << ".." << to;
+        }
+    }
+    const struct { int from, to; } runs[] = {
+        {0, 20 * SCREENWIDTH - 1}, {20 * SCREENWIDTH + 210, 20 * SCREENWIDTH + 319},
+        {239 * SCREENWIDTH + 1, 239 * SCREENWIDTH + 318}, {5, 4}, {-100, -1}, {SCREENSIZE, SCREENSIZE + 50},
+        {-1000000, 5}, {-40000, SCREENSIZE + 40000},
+    };
+    for (auto r : runs)
+        EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); })) << r.from << ".." << r.to;
 }
 
 TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)
