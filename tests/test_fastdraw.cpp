@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "enemies/lines.h"
@@ -329,6 +331,87 @@ TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
     };
     for (auto r : runs)
         EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); })) << r.from << ".." << r.to;
+}
+
+// ---- The text formatter against the C library's. ----
+
+// Both into a buffer full of a marker byte: the same 128 bytes, the marker
+// kept past the end, and the length vsnprintf gives, cut at 127.
+template <class Lib, class Ours> ::testing::AssertionResult SameText(Lib lib, Ours ours)
+{
+    char want[128];
+    memset(want, 0x5A, sizeof(want));
+    int n = lib(want);
+    if (n > 127)
+        n = 127;
+    memset(s_textstring, 0x5A, sizeof(s_textstring));
+    l_textstring = -1;
+    ours();
+    if (memcmp(s_textstring, want, sizeof(want)) != 0)
+        return ::testing::AssertionFailure() << "text '" << std::string(s_textstring, strnlen(s_textstring, 128))
+                                             << "' instead of '" << std::string(want, strnlen(want, 128)) << "'";
+    if (l_textstring != n)
+        return ::testing::AssertionFailure() << "length " << int(l_textstring) << " instead of " << n;
+    return ::testing::AssertionSuccess();
+}
+
+#define EXPECT_FORMATS_AS_SNPRINTF(...)                                                          \
+    EXPECT_TRUE(SameText([&](char *b) { return snprintf(b, 128, __VA_ARGS__); },               \
+                         [&] { TextPrintf(__VA_ARGS__); }))                                     \
+        << #__VA_ARGS__
+
+TEST(TextFormat, SameBytesAndLengthAsTheCLibrary)
+{
+    const std::string s127(127, 'a'), s128(128, 'b'), s200(200, 'c'), s120(120, 'd');
+    const char *nothing = "";
+    // The HUD's own formats.
+    EXPECT_FORMATS_AS_SNPRINTF("Funds");
+    EXPECT_FORMATS_AS_SNPRINTF("%s", "SCAN");
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 0);
+    EXPECT_FORMATS_AS_SNPRINTF("Wave %i", 7);
+    EXPECT_FORMATS_AS_SNPRINTF("Next wave in %i", 10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i Lives", -3);
+    EXPECT_FORMATS_AS_SNPRINTF("%i GP", 1234567);
+    // Signs and the ends of the range.
+    EXPECT_FORMATS_AS_SNPRINTF("%i", -1);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 9);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", -10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", INT_MAX);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", INT_MIN);
+    EXPECT_FORMATS_AS_SNPRINTF("%i%i%i", INT_MIN, 0, INT_MAX);
+    // Empty text and the cut at 127 characters, also inside a number.
+    EXPECT_FORMATS_AS_SNPRINTF("%s", nothing);
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s127.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s128.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s200.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s%i", s120.c_str(), INT_MIN);
+    EXPECT_FORMATS_AS_SNPRINTF("%s%s", s120.c_str(), s120.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s%i%s", s127.c_str(), 5, "tail");
+    EXPECT_FORMATS_AS_SNPRINTF("xx%sxx%ixx", s120.c_str(), -77);
+    // Formats the game does not use, which go to the C library.
+    EXPECT_FORMATS_AS_SNPRINTF("100%%");
+    EXPECT_FORMATS_AS_SNPRINTF("%d", -42);
+    EXPECT_FORMATS_AS_SNPRINTF("%5i|%-4s|", 42, "ab");
+    EXPECT_FORMATS_AS_SNPRINTF("%x %s", 255u, s200.c_str());
+}
+
+TEST(TextFormat, RandomTextAndNumbers)
+{
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> len(0, 130), ch(1, 255);
+    std::uniform_int_distribution<int32_t> num(INT_MIN, INT_MAX), small(-200, 200);
+    for (int t = 0; t < 2000; t++) {
+        std::string a, b;
+        for (int i = len(rng); i > 0; i--)
+            a += (char)ch(rng);
+        for (int i = len(rng) / 4; i > 0; i--)
+            b += (char)ch(rng);
+        const int v = t % 2 ? num(rng) : small(rng);
+        ASSERT_TRUE(SameText([&](char *buf) { return snprintf(buf, 128, "%s %i%s", a.c_str(), v, b.c_str()); },
+                             [&] { TextPrintf("%s %i%s", a.c_str(), v, b.c_str()); }))
+            << t;
+    }
 }
 
 TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)

@@ -246,15 +246,74 @@ void s_drawtext(int16_t x, int16_t y, uint8_t c)
     }
 }
 
+// True when fmt holds only plain text and the conversions %s and %i.
+static bool PlainFormat(const char *fmt)
+{
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%')
+            continue;
+        p++;
+        if (*p != 's' && *p != 'i')
+            return false;
+    }
+    return true;
+}
+
+//
+// TextPrintf: the text buffer as vsnprintf into 128 bytes leaves it, and the
+// length cut at 127. Every format the game uses is plain text with %s and %i,
+// which are written here: vsnprintf costs more than the rest of the text
+// drawing. Any other format still goes to vsnprintf.
+//
 void TextPrintf(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    int n = vsnprintf(s_textstring, sizeof(s_textstring), fmt, ap);
+    if (!PlainFormat(fmt)) {
+        int n = vsnprintf(s_textstring, sizeof(s_textstring), fmt, ap);
+        va_end(ap);
+        if (n < 0)
+            n = 0;
+        if (n > 127)
+            n = 127;
+        l_textstring = (int8_t)n;
+        return;
+    }
+    // Only the first 127 characters are kept, as vsnprintf keeps them.
+    int n = 0;
+    auto put = [&n](char ch) {
+        if (n < 127)
+            s_textstring[n++] = ch;
+    };
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%') {
+            put(*p);
+            continue;
+        }
+        p++;
+        if (*p == 's') {
+            const char *s = va_arg(ap, const char *);
+            if (s == nullptr)
+                s = "(null)";  // what the C library prints for it
+            for (; *s && n < 127; s++)
+                put(*s);
+        } else {
+            const int v = va_arg(ap, int);
+            // The magnitude as unsigned, so that INT_MIN has one too.
+            unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+            char digits[10];
+            int d = 0;
+            do {
+                digits[d++] = (char)('0' + u % 10);
+                u /= 10;
+            } while (u != 0);
+            if (v < 0)
+                put('-');
+            while (d > 0)
+                put(digits[--d]);
+        }
+    }
     va_end(ap);
-    if (n < 0)
-        n = 0;
-    if (n > 127)
-        n = 127;
+    s_textstring[n] = 0;
     l_textstring = (int8_t)n;
 }
