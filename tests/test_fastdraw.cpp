@@ -443,13 +443,21 @@ TEST_F(FastDrawTest, TextAtEveryEdge)
     const struct { int16_t x, y; } spots[] = {
         {0, 0}, {-1, -1}, {-15, -15}, {-16, -16}, {-7, 100}, {-100, 100}, {305, 225}, {304, 224},
         {310, 230}, {319, 239}, {320, 240}, {318, -3}, {-3, 237}, {150, 120}, {-32768, 100},
-        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100},
+        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100}, {0, -3}, {0, 237}, {0, -15},
+        {0, 239}, {100, 225}, {100, -16},
     };
     for (const char *t : texts) {
         for (auto s : spots) {
             TextPrintf("%s", t);
             EXPECT_TRUE(Same([&] { OldDrawText(s.x, s.y, 14); }, [&] { s_drawtext(s.x, s.y, 14); }))
                 << "'" << t << "' at " << s.x << ", " << s.y;
+        }
+        // The last cell ending on the last column, and one past it.
+        TextPrintf("%s", t);
+        for (int end = 318; end <= 321; end++) {
+            const int16_t x = (int16_t)(end - 15 - 8 * (l_textstring - 1));
+            EXPECT_TRUE(Same([&] { OldDrawText(x, 50, 9); }, [&] { s_drawtext(x, 50, 9); }))
+                << "'" << t << "' at " << x << ", 50";
         }
     }
     // A stored length other than the string's (127 glyphs of the buffer).
