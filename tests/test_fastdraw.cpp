@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "enemies/lines.h"
@@ -35,6 +38,13 @@ void OldDarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
                 scrbuf[i] = NextColor2[scrbuf[i]];
         }
     }
+}
+
+void OldDarkRun(int from, int to)
+{
+    for (int i = from; i <= to; i++)
+        if (i >= 0 && i < SCREENSIZE)
+            scrbuf[i] = NextColor2[scrbuf[i]];
 }
 
 void OldDrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
@@ -277,6 +287,12 @@ TEST_F(FastDrawTest, DarkRectHardCases)
         {10, 10, 40, 12},
         {10, 10, 41, 12},
         {10, 10, 42, 12},
+        {10, 10, 56, 12},           // 47, 48, 49, 63, 64 and 65: a whole number
+        {10, 10, 57, 12},           // of blocks of 32 or one byte either side
+        {10, 10, 58, 12},
+        {10, 10, 72, 12},
+        {10, 10, 73, 12},
+        {10, 10, 74, 12},
         {300, 239, 319, 239},       // a run ending on the buffer's last byte
         {-20, 0, 10, 0},            // ... and one cut at its first
     };
@@ -294,6 +310,107 @@ TEST_F(FastDrawTest, DarkRectRandomSweep)
         int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
         ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
+{
+    // Lengths across the byte, 16-byte and 32-byte paths and the blocks'
+    // overlaps, at each offset within a block, and cut at either end of
+    // the buffer; then the HUD's own bands.
+    for (int n = 1; n <= 100; n++) {
+        for (int at : {0, 1, 15, 16, 31, 1000, 1001, 1017, SCREENSIZE - n, SCREENSIZE - n + 1, -n + 1, -5}) {
+            const int from = at, to = at + n - 1;
+            ASSERT_TRUE(Same([&] { OldDarkRun(from, to); }, [&] { DarkRun(from, to); })) << from << ".." << to;
+        }
+    }
+    const struct { int from, to; } runs[] = {
+        {0, 20 * SCREENWIDTH - 1}, {20 * SCREENWIDTH + 210, 20 * SCREENWIDTH + 319},
+        {239 * SCREENWIDTH + 1, 239 * SCREENWIDTH + 318}, {5, 4}, {-100, -1}, {SCREENSIZE, SCREENSIZE + 50},
+        {-1000000, 5}, {-40000, SCREENSIZE + 40000},
+    };
+    for (auto r : runs)
+        EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); })) << r.from << ".." << r.to;
+}
+
+// ---- The text formatter against the C library's. ----
+
+// Both into a buffer full of a marker byte: the same 128 bytes, the marker
+// kept past the end, and the length vsnprintf gives, cut at 127.
+template <class Lib, class Ours> ::testing::AssertionResult SameText(Lib lib, Ours ours)
+{
+    char want[128];
+    memset(want, 0x5A, sizeof(want));
+    int n = lib(want);
+    if (n > 127)
+        n = 127;
+    memset(s_textstring, 0x5A, sizeof(s_textstring));
+    l_textstring = -1;
+    ours();
+    if (memcmp(s_textstring, want, sizeof(want)) != 0)
+        return ::testing::AssertionFailure() << "text '" << std::string(s_textstring, strnlen(s_textstring, 128))
+                                             << "' instead of '" << std::string(want, strnlen(want, 128)) << "'";
+    if (l_textstring != n)
+        return ::testing::AssertionFailure() << "length " << int(l_textstring) << " instead of " << n;
+    return ::testing::AssertionSuccess();
+}
+
+#define EXPECT_FORMATS_AS_SNPRINTF(...)                                                          \
+    EXPECT_TRUE(SameText([&](char *b) { return snprintf(b, 128, __VA_ARGS__); },               \
+                         [&] { TextPrintf(__VA_ARGS__); }))                                     \
+        << #__VA_ARGS__
+
+TEST(TextFormat, SameBytesAndLengthAsTheCLibrary)
+{
+    const std::string s127(127, 'a'), s128(128, 'b'), s200(200, 'c'), s120(120, 'd');
+    const char *nothing = "";
+    // The HUD's own formats.
+    EXPECT_FORMATS_AS_SNPRINTF("Funds");
+    EXPECT_FORMATS_AS_SNPRINTF("%s", "SCAN");
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 0);
+    EXPECT_FORMATS_AS_SNPRINTF("Wave %i", 7);
+    EXPECT_FORMATS_AS_SNPRINTF("Next wave in %i", 10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i Lives", -3);
+    EXPECT_FORMATS_AS_SNPRINTF("%i GP", 1234567);
+    // Signs and the ends of the range.
+    EXPECT_FORMATS_AS_SNPRINTF("%i", -1);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 9);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", 10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", -10);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", INT_MAX);
+    EXPECT_FORMATS_AS_SNPRINTF("%i", INT_MIN);
+    EXPECT_FORMATS_AS_SNPRINTF("%i%i%i", INT_MIN, 0, INT_MAX);
+    // Empty text and the cut at 127 characters, also inside a number.
+    EXPECT_FORMATS_AS_SNPRINTF("%s", nothing);
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s127.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s128.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s", s200.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s%i", s120.c_str(), INT_MIN);
+    EXPECT_FORMATS_AS_SNPRINTF("%s%s", s120.c_str(), s120.c_str());
+    EXPECT_FORMATS_AS_SNPRINTF("%s%i%s", s127.c_str(), 5, "tail");
+    EXPECT_FORMATS_AS_SNPRINTF("xx%sxx%ixx", s120.c_str(), -77);
+    // Formats the game does not use, which go to the C library.
+    EXPECT_FORMATS_AS_SNPRINTF("100%%");
+    EXPECT_FORMATS_AS_SNPRINTF("%d", -42);
+    EXPECT_FORMATS_AS_SNPRINTF("%5i|%-4s|", 42, "ab");
+    EXPECT_FORMATS_AS_SNPRINTF("%x %s", 255u, s200.c_str());
+}
+
+TEST(TextFormat, RandomTextAndNumbers)
+{
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> len(0, 130), ch(1, 255);
+    std::uniform_int_distribution<int32_t> num(INT_MIN, INT_MAX), small(-200, 200);
+    for (int t = 0; t < 2000; t++) {
+        std::string a, b;
+        for (int i = len(rng); i > 0; i--)
+            a += (char)ch(rng);
+        for (int i = len(rng) / 4; i > 0; i--)
+            b += (char)ch(rng);
+        const int v = t % 2 ? num(rng) : small(rng);
+        ASSERT_TRUE(SameText([&](char *buf) { return snprintf(buf, 128, "%s %i%s", a.c_str(), v, b.c_str()); },
+                             [&] { TextPrintf("%s %i%s", a.c_str(), v, b.c_str()); }))
+            << t;
     }
 }
 
@@ -326,13 +443,21 @@ TEST_F(FastDrawTest, TextAtEveryEdge)
     const struct { int16_t x, y; } spots[] = {
         {0, 0}, {-1, -1}, {-15, -15}, {-16, -16}, {-7, 100}, {-100, 100}, {305, 225}, {304, 224},
         {310, 230}, {319, 239}, {320, 240}, {318, -3}, {-3, 237}, {150, 120}, {-32768, 100},
-        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100},
+        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100}, {0, -3}, {0, 237}, {0, -15},
+        {0, 239}, {100, 225}, {100, -16},
     };
     for (const char *t : texts) {
         for (auto s : spots) {
             TextPrintf("%s", t);
             EXPECT_TRUE(Same([&] { OldDrawText(s.x, s.y, 14); }, [&] { s_drawtext(s.x, s.y, 14); }))
                 << "'" << t << "' at " << s.x << ", " << s.y;
+        }
+        // The last cell ending on the last column, and one past it.
+        TextPrintf("%s", t);
+        for (int end = 318; end <= 321; end++) {
+            const int16_t x = (int16_t)(end - 15 - 8 * (l_textstring - 1));
+            EXPECT_TRUE(Same([&] { OldDrawText(x, 50, 9); }, [&] { s_drawtext(x, 50, 9); }))
+                << "'" << t << "' at " << x << ", 50";
         }
     }
     // A stored length other than the string's (127 glyphs of the buffer).

@@ -15,9 +15,13 @@ int8_t l_textstring;
 uint8_t sfont[32768];
 // The same glyphs as bit masks, one per cell row: bit j is column j.
 static uint16_t glyphrows[128][16];
-// Eight mask bits spread to eight bytes in memory order: byte j is 0xFF
-// where bit j is set.
-static uint64_t bytemask[256];
+// Code 128 stands for every code past 127: a cell without ink.
+static const unsigned NOGLYPH = 128;
+// Each glyph row's left and right eight columns as byte masks in memory
+// order: byte j is 0xFF where column j (of that half) has ink.
+static uint64_t halfmask[2][NOGLYPH + 1][16];
+// The first and last row with ink of each glyph; 16 and -1 for none.
+static int8_t inktop[NOGLYPH + 1], inkbottom[NOGLYPH + 1];
 
 //
 // Builds the font bitmap from the glyph art in tables/, and from the bitmap
@@ -30,22 +34,31 @@ void InitFont()
             for (int j = 0; j < 16; j++)
                 sfont[(16 * (c / 16) + k) * 256 + 16 * (c % 16) + j] =
                     font_art[c][k][j] == '#' ? 1 : 0;
-    for (int c = 0; c < 128; c++) {
+    for (unsigned c = 0; c <= NOGLYPH; c++) {
+        inktop[c] = 16;
+        inkbottom[c] = -1;
         for (int k = 0; k < 16; k++) {
-            const uint8_t *row = &sfont[(16 * (c / 16) + k) * 256 + 16 * (c % 16)];
             uint16_t m = 0;
-            for (int j = 0; j < 16; j++)
-                if (row[j])
-                    m |= (uint16_t)(1u << j);
-            glyphrows[c][k] = m;
+            if (c < 128) {
+                const uint8_t *row = &sfont[(16 * (c / 16) + k) * 256 + 16 * (c % 16)];
+                for (int j = 0; j < 16; j++)
+                    if (row[j])
+                        m |= (uint16_t)(1u << j);
+                glyphrows[c][k] = m;
+            }
+            // Built as bytes, so that it holds in either byte order.
+            for (int half = 0; half < 2; half++) {
+                uint8_t b[8];
+                for (int j = 0; j < 8; j++)
+                    b[j] = (m & (1u << (8 * half + j))) ? 0xFF : 0;
+                memcpy(&halfmask[half][c][k], b, 8);
+            }
+            if (m != 0) {
+                if (inktop[c] == 16)
+                    inktop[c] = (int8_t)k;
+                inkbottom[c] = (int8_t)k;
+            }
         }
-    }
-    // Built as bytes, so that it holds in either byte order.
-    for (int m = 0; m < 256; m++) {
-        uint8_t b[8];
-        for (int j = 0; j < 8; j++)
-            b[j] = (m & (1 << j)) ? 0xFF : 0;
-        memcpy(&bytemask[m], b, 8);
     }
 }
 
@@ -54,7 +67,7 @@ static inline void MaskedPut8(uint8_t *p, uint64_t mask, uint64_t colour)
 {
     uint64_t v;
     memcpy(&v, p, 8);
-    v = (v & ~mask) | (colour & mask);
+    v ^= (v ^ colour) & mask;
     memcpy(p, &v, 8);
 }
 
@@ -203,13 +216,38 @@ void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 //
 // s_drawtext: l_textstring glyphs of s_textstring, 16 x 16 cells at an
 // 8-pixel advance, so neighbouring cells overlap. Codes 128 to 255 have no
-// cell in the font and draw nothing.
+// cell in the font and draw nothing. Every pixel written takes the same
+// colour, so the order of the writes does not matter.
 //
 void s_drawtext(int16_t x, int16_t y, uint8_t c)
 {
     // The cell rows on screen.
     const int k0 = y < 0 ? -y : 0, k1 = y > 224 ? 239 - y : 15;
-    for (int i = 0; i < l_textstring; i++) {
+    const uint64_t colour = 0x0101010101010101ull * c;
+    const int n = l_textstring;
+    if (x >= 0 && x + 8 * n + 7 <= 319) {
+        // Every cell on screen, the usual case: eight columns at a time,
+        // each block the left half of one glyph and the right half of the
+        // one before it, so a row costs one write per glyph, not two.
+        unsigned prev = NOGLYPH;
+        for (int i = 0; i <= n; i++) {
+            const unsigned ch = i < n ? (uint8_t)s_textstring[i] : NOGLYPH;
+            const unsigned cur = ch > 127 ? NOGLYPH : ch;
+            int top = inktop[cur] < inktop[prev] ? inktop[cur] : inktop[prev];
+            int bottom = inkbottom[cur] > inkbottom[prev] ? inkbottom[cur] : inkbottom[prev];
+            if (top < k0)
+                top = k0;
+            if (bottom > k1)
+                bottom = k1;
+            const uint64_t *left = halfmask[0][cur], *right = halfmask[1][prev];
+            int at = (y + top) * SCREENWIDTH + x + 8 * i;
+            for (int k = top; k <= bottom; k++, at += SCREENWIDTH)
+                MaskedPut8(&scrbuf[at], left[k] | right[k], colour);
+            prev = cur;
+        }
+        return;
+    }
+    for (int i = 0; i < n; i++) {
         unsigned ch = (uint8_t)s_textstring[i];
         if (ch > 127)
             continue;
@@ -224,14 +262,10 @@ void s_drawtext(int16_t x, int16_t y, uint8_t c)
             cols &= 0xFFFFu >> (left - 304);
         if (cols == 0xFFFF) {
             // The whole cell is on screen: each row as two blocks of eight.
-            const uint64_t colour = 0x0101010101010101ull * c;
             for (int k = k0; k <= k1; k++) {
-                const uint32_t m = glyphrows[ch][k];
-                if (m == 0)
-                    continue;
                 uint8_t *row = &scrbuf[(y + k) * SCREENWIDTH + left];
-                MaskedPut8(row, bytemask[m & 0xFF], colour);
-                MaskedPut8(row + 8, bytemask[m >> 8], colour);
+                MaskedPut8(row, halfmask[0][ch][k], colour);
+                MaskedPut8(row + 8, halfmask[1][ch][k], colour);
             }
             continue;
         }
@@ -246,15 +280,74 @@ void s_drawtext(int16_t x, int16_t y, uint8_t c)
     }
 }
 
+// True when fmt holds only plain text and the conversions %s and %i.
+static bool PlainFormat(const char *fmt)
+{
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%')
+            continue;
+        p++;
+        if (*p != 's' && *p != 'i')
+            return false;
+    }
+    return true;
+}
+
+//
+// TextPrintf: the text buffer as vsnprintf into 128 bytes leaves it, and the
+// length cut at 127. Every format the game uses is plain text with %s and %i,
+// which are written here: vsnprintf costs more than the rest of the text
+// drawing. Any other format still goes to vsnprintf.
+//
 void TextPrintf(const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    int n = vsnprintf(s_textstring, sizeof(s_textstring), fmt, ap);
+    if (!PlainFormat(fmt)) {
+        int n = vsnprintf(s_textstring, sizeof(s_textstring), fmt, ap);
+        va_end(ap);
+        if (n < 0)
+            n = 0;
+        if (n > 127)
+            n = 127;
+        l_textstring = (int8_t)n;
+        return;
+    }
+    // Only the first 127 characters are kept, as vsnprintf keeps them.
+    int n = 0;
+    auto put = [&n](char ch) {
+        if (n < 127)
+            s_textstring[n++] = ch;
+    };
+    for (const char *p = fmt; *p; p++) {
+        if (*p != '%') {
+            put(*p);
+            continue;
+        }
+        p++;
+        if (*p == 's') {
+            const char *s = va_arg(ap, const char *);
+            if (s == nullptr)
+                s = "(null)";  // what the C library prints for it
+            for (; *s && n < 127; s++)
+                put(*s);
+        } else {
+            const int v = va_arg(ap, int);
+            // The magnitude as unsigned, so that INT_MIN has one too.
+            unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+            char digits[10];
+            int d = 0;
+            do {
+                digits[d++] = (char)('0' + u % 10);
+                u /= 10;
+            } while (u != 0);
+            if (v < 0)
+                put('-');
+            while (d > 0)
+                put(digits[--d]);
+        }
+    }
     va_end(ap);
-    if (n < 0)
-        n = 0;
-    if (n > 127)
-        n = 127;
+    s_textstring[n] = 0;
     l_textstring = (int8_t)n;
 }

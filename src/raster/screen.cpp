@@ -60,44 +60,103 @@ void PostRender()
     }
 }
 
+// On x86-64 Linux with GCC, the darkening is compiled twice, once for AVX2's
+// 32-byte vectors and once for the baseline, and the loader picks the copy
+// the CPU can run. Other targets (ARM, the browser, clang's fuzzing build)
+// have the one plain copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define DARK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define DARK_CLONES
+#endif
+
+// Sixteen and thirty-two bytes as one value: GCC and clang compile their
+// operations to the target's vectors, two halves where its vectors are
+// narrower, or scalar code where it has none.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// ShadeStep3 on every byte (screen.h has the arithmetic). Taken by
+// reference: a 32-byte vector passed by value would need AVX's calling
+// convention.
+template <class V> static inline void ShadeStep3All(V &v)
+{
+    const V cap = (v & 15) | 192;
+    v = (v < cap ? v : cap) + 48;
+}
+
 //
-// DarkRect: inclusive bounds, not sorted. Columns are not clipped on their
-// own: x = 320 reaches the first pixel of the next row, as the title panels
-// rely on. Only indices outside the buffer are skipped.
+// Three shade steps on the n >= 1 bytes at p, each from its value before the
+// span: blocks that overlap are both read before either is written. Always
+// inlined, so that each copy of its callers has it in that copy's vectors.
 //
-void DarkRun(int from, int to)
+[[gnu::always_inline]] static inline void DarkSpan(uint8_t *p, int n)
+{
+    if (n < 16) {
+        for (int i = 0; i < n; i++)
+            p[i] = ShadeStep3(p[i]);
+        return;
+    }
+    if (n < 32) {
+        Bytes16 head, tail;
+        memcpy(&head, p, 16);
+        memcpy(&tail, p + n - 16, 16);
+        ShadeStep3All(head);
+        ShadeStep3All(tail);
+        memcpy(p, &head, 16);
+        memcpy(p + n - 16, &tail, 16);
+        return;
+    }
+    // Whole blocks end at the span's end; the first block, read before
+    // them, covers the odd bytes at the start and overlaps the next.
+    Bytes32 head;
+    memcpy(&head, p, 32);
+    ShadeStep3All(head);
+    for (int i = n % 32; i < n; i += 32) {
+        Bytes32 v;
+        memcpy(&v, p + i, 32);
+        ShadeStep3All(v);
+        memcpy(p + i, &v, 32);
+    }
+    memcpy(p, &head, 32);
+}
+
+//
+// DarkRun: the linear indices from..to inclusive, the part inside the buffer.
+//
+DARK_CLONES void DarkRun(int from, int to)
 {
     if (from < 0)
         from = 0;
     if (to > SCREENSIZE - 1)
         to = SCREENSIZE - 1;
-    if (to - from + 1 < 16) {
-        for (int i = from; i <= to; i++)
-            scrbuf[i] = ShadeStep3(scrbuf[i]);
-        return;
-    }
-    // Blocks of a fixed size, which the compiler turns into vector code. The
-    // last block ends at `to` and may overlap the one before it: it is taken
-    // from the bytes as they were before the run, so nothing is darkened
-    // twice.
-    uint8_t tail[16];
-    memcpy(tail, &scrbuf[to - 15], 16);
-    for (int i = from; i + 16 <= to + 1; i += 16)
-        for (int k = 0; k < 16; k++)
-            scrbuf[i + k] = ShadeStep3(scrbuf[i + k]);
-    for (int k = 0; k < 16; k++)
-        scrbuf[to - 15 + k] = ShadeStep3(tail[k]);
+    if (from <= to)
+        DarkSpan(&scrbuf[from], to - from + 1);
 }
 
 //
-// Each row is one run of linear indices, so a run wider than the screen
-// overlaps the next row's and those pixels are darkened once per run, as
-// they always were.
+// DarkRect: inclusive bounds, not sorted. Columns are not clipped on their
+// own: x = 320 reaches the first pixel of the next row, as the title panels
+// rely on. Only indices outside the buffer are skipped. Each row is one run
+// of linear indices, so a run wider than the screen overlaps the next row's
+// and those pixels are darkened once per run, in row order, as they always
+// were.
 //
-void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+DARK_CLONES void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     if (x1 > x2)
         return;
-    for (int y = y1; y <= y2; y++)
-        DarkRun(y * SCREENWIDTH + x1, y * SCREENWIDTH + x2);
+    for (int y = y1; y <= y2; y++) {
+        int from = y * SCREENWIDTH + x1, to = y * SCREENWIDTH + x2;
+        // Rows above the buffer come first and rows below it last.
+        if (to < 0)
+            continue;
+        if (from > SCREENSIZE - 1)
+            break;
+        if (from < 0)
+            from = 0;
+        if (to > SCREENSIZE - 1)
+            to = SCREENSIZE - 1;
+        DarkSpan(&scrbuf[from], to - from + 1);
+    }
 }
