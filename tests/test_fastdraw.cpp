@@ -307,7 +307,8 @@ TEST_F(FastDrawTest, DarkRectRandomSweep)
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
     for (int t = 0; t < 400; t++) {
-        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng);
+        int16_t x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
         ASSERT_TRUE(Same([&] { OldDarkRect(x1, y1, x2, y2); }, [&] { DarkRect(x1, y1, x2, y2); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
@@ -427,7 +428,8 @@ TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)
     std::mt19937 rng(18);
     std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
     for (int t = 0; t < 400; t++) {
-        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng), x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng);
+        int16_t x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
         ASSERT_TRUE(Same([&] { OldDrawRect(x1, y1, x2, y2, 14); }, [&] { DrawRect(x1, y1, x2, y2, 14); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
@@ -543,6 +545,48 @@ TEST_F(FastDrawTest, ThickLineEveryShortLineAtTheEdges)
                 ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); }, [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
                     << f.x << " " << f.y << " " << x2 << " " << y2;
             }
+}
+
+TEST_F(FastDrawTest, ThickLineWithBothEndsInside)
+{
+    // Both ends on 1..318 x 1..238, where no step is clipped: every slope,
+    // lengths up to the screen's, every count of steps left over from the
+    // turns of four, and a third of the lines with ends on the outermost
+    // centre lines.
+    std::mt19937 rng(16);
+    std::uniform_int_distribution<int> x(1, 318), y(1, 238), side(0, 7);
+    for (int t = 0; t < 6000; t++) {
+        int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng);
+        int16_t x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
+        if (t % 3 == 0) {
+            const int k = side(rng);
+            int16_t &v = k < 2 ? x1 : k < 4 ? x2 : k < 6 ? y1 : y2;
+            v = (int16_t)(k % 2 == 0 ? 1 : k < 4 ? 318 : 238);
+        }
+        ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, 200); },
+                         [&] { DrawLine2(x1, y1, x2, y2, 200); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+}
+
+TEST_F(FastDrawTest, ThickLineThroughZlline)
+{
+    // zlline draws with its own inline copy of the line, from the projected
+    // points cut to 16 bits: points near the screen, and points far enough
+    // off for the cut to wrap them.
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> near(-60, 380), far(-200000, 200000), kind(0, 3),
+        colour(0, 255);
+    auto pick = [&] { return kind(rng) == 0 ? far(rng) : near(rng); };
+    for (int t = 0; t < 6000; t++) {
+        const int a = t % 8, b = (t + 3) % 8;
+        vbufferx[a] = pick(), vbuffery[a] = pick(), vbufferx[b] = pick(), vbuffery[b] = pick();
+        const int16_t x1 = (int16_t)vbufferx[a], y1 = (int16_t)vbuffery[a];
+        const int16_t x2 = (int16_t)vbufferx[b], y2 = (int16_t)vbuffery[b];
+        const uint8_t c = (uint8_t)colour(rng);
+        ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, c); }, [&] { zlline(a, b, c); }))
+            << vbufferx[a] << " " << vbuffery[a] << " " << vbufferx[b] << " " << vbuffery[b];
+    }
 }
 
 TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "raster/font.h"
+#include "raster/line.h"
 #include "raster/screen.h"
 
 char s_textstring[128];
@@ -117,7 +118,7 @@ static inline void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &fir
         last = to;
 }
 
-void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
+void DrawLine2Clipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 {
     if (x1 < 0 && x2 < 0) return;
     if (x1 > 319 && x2 > 319) return;
@@ -125,60 +126,53 @@ void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     if (y1 > 239 && y2 > 239) return;
     if (x1 == x2 && y1 == y2) return;
 
-    int dx = x2 - x1, dy = y2 - y1;
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    int n = adx > ady ? adx : ady;
-
-    // Ends up to 65535 apart: the products need 64 bits, the steps fit in 32.
-    // Along the longer axis the step is dx * 65536 / n = +-65536 exactly.
+    // The longer axis a, the shorter b, and the last centre line of each.
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool xmajor = adx >= ady;
-    int32_t sx = xmajor ? (dx > 0 ? 65536 : -65536) : (int32_t)((int64_t)dx * 65536 / n);
-    int32_t sy = xmajor ? (int32_t)((int64_t)dy * 65536 / n) : (dy > 0 ? 65536 : -65536);
-    int64_t px0 = (int64_t)x1 * 65536, py0 = (int64_t)y1 * 65536;
+    const int n = xmajor ? adx : ady;
+    const int a0 = xmajor ? x1 : y1, b0 = xmajor ? y1 : x1;
+    const int da = xmajor ? dx : dy, db = xmajor ? dy : dx;
+    const int ahi = xmajor ? 318 : 238, bhi = xmajor ? 238 : 318;
+    // Ends up to 65535 apart: the product needs 64 bits, the step fits in 32.
+    // Along the longer axis the step is da * 65536 / n = +-65536 exactly.
+    const int32_t s = (int32_t)((int64_t)db * 65536 / n);
+    const int64_t pb0 = (int64_t)b0 * 65536;
 
     // Only the steps whose centre lands on 1..318 x 1..238 write anything;
     // the position at step i is the one the running sum reaches there.
-    // Along the longer axis the coordinate at step i is the start plus or
-    // minus i, so its range is plain arithmetic.
-    int64_t first = 1, last = n;
-    const int a0 = xmajor ? x1 : y1, ahi = xmajor ? 318 : 238;
-    const int from = (xmajor ? sx : sy) > 0 ? 1 - a0 : a0 - ahi;
-    const int to = (xmajor ? sx : sy) > 0 ? ahi - a0 : a0 - 1;
-    if (from > first)
-        first = from;
-    if (to < last)
-        last = to;
-    if (xmajor)
-        StepRange(py0, sy, 1, 238, first, last);
-    else
-        StepRange(px0, sx, 1, 318, first, last);
+    // Along the longer axis the coordinate at step i is a0 plus or minus i,
+    // so its range is plain arithmetic. Along the shorter one every centre
+    // lies between the ends' (the step is rounded towards zero), so only a
+    // line with an end off the centre lines needs its range worked out.
+    int64_t first = da > 0 ? 1 - a0 : a0 - ahi, last = da > 0 ? ahi - a0 : a0 - 1;
+    if (first < 1)
+        first = 1;
+    if (last > n)
+        last = n;
+    if ((unsigned)(b0 - 1) >= (unsigned)bhi || (unsigned)(b0 + db - 1) >= (unsigned)bhi)
+        StepRange(pb0, s, 1, bhi, first, last);
     if (first > last)
         return;
-    const int64_t px = px0 + first * sx, py = py0 + first * sy;
-    uint8_t *p = &scrbuf[(int)(py >> 16) * SCREENWIDTH + (int)(px >> 16)];
+    const int64_t pb = pb0 + first * s;
+    const int a = (int)(da > 0 ? a0 + first : a0 - first), b = (int)(pb >> 16);
+    uint8_t *const p = &scrbuf[xmajor ? b * SCREENWIDTH + a : a * SCREENWIDTH + b];
 
-    // From there the running sum is followed in the pointer: the longer axis
-    // moves one pixel a step; the shorter one moves by floor(s / 65536), plus
-    // one more when its fraction (kept in the top 16 bits, so that the carry
-    // out of the add is the carry of the sum) passes a whole pixel.
-    const int32_t s = xmajor ? sy : sx;
-    const int64_t pminor = xmajor ? py : px;
-    const ptrdiff_t major = xmajor ? (sx > 0 ? 1 : -1) : (sy > 0 ? SCREENWIDTH : -SCREENWIDTH);
-    const ptrdiff_t unit = xmajor ? SCREENWIDTH : 1;
-    const ptrdiff_t d0 = major + (ptrdiff_t)(s >> 16) * unit, d1 = d0 + unit;
-    const uint32_t frac = ((uint32_t)s & 0xFFFFu) << 16;
-    uint32_t f = ((uint32_t)pminor & 0xFFFFu) << 16;
-    for (int64_t left = last - first;; left--) {
-        p[-1] = c;
-        p[-SCREENWIDTH] = c;
-        p[1] = c;
-        p[SCREENWIDTH] = c;
-        if (left == 0)
-            break;
-        const uint32_t nf = f + frac;
-        p += nf < f ? d1 : d0;
-        f = nf;
+    // From there the running sum is followed in the pointer (DrawLine2Steps).
+    const uint32_t frac = (uint32_t)s << 16, f = (uint32_t)pb << 16;
+    const unsigned more = (unsigned)(last - first);
+    if (xmajor) {
+        const ptrdiff_t d0 = (da > 0 ? 1 : -1) + (ptrdiff_t)(s >> 16) * SCREENWIDTH;
+        DrawLine2Steps<true>(p, f, frac, d0, more, c);
+    } else {
+        const ptrdiff_t d0 = (da > 0 ? SCREENWIDTH : -SCREENWIDTH) + (ptrdiff_t)(s >> 16);
+        DrawLine2Steps<false>(p, f, frac, d0, more, c);
     }
+}
+
+void DrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
+{
+    DrawLine2Inline(x1, y1, x2, y2, c);
 }
 
 //

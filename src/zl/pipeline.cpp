@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "raster/draw.h"
+#include "raster/line.h"
 #include "zl/fixed.h"
 
 int32_t matrix[16];
@@ -151,6 +151,6 @@ void zlclearscene()
 
 void zlline(int a, int b, uint8_t c)
 {
-    DrawLine2((int16_t)vbufferx[a], (int16_t)vbuffery[a],
-              (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
+    DrawLine2Inline((int16_t)vbufferx[a], (int16_t)vbuffery[a],
+                    (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
 }

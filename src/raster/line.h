@@ -1,0 +1,103 @@
+// The thick line's insides, inline for zlline (src/zl/pipeline.cpp), which
+// draws nearly every line of a frame: a call and its register saves cost as
+// much as a short line does. Everything else calls DrawLine2 (draw.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "raster/screen.h"
+
+// The lines with an end off 1..318 x 1..238, or none to draw (draw.cpp).
+void DrawLine2Clipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c);
+
+//
+// The steps of a line from the first one drawn: p is its centre and f the
+// fraction of its shorter-axis coordinate, in the top 16 bits so that the
+// add of the step's fraction `frac` carries out exactly when the running sum
+// passes a whole pixel. Draws that step and `more` after it; each moves the
+// pointer by d0 (the longer axis's pixel and the whole part of the shorter
+// axis's step), and by one pixel more along the shorter axis on a carry.
+// Two steps a turn: all the writes are the same colour, so their order does
+// not matter. The carry is added as it is where the shorter axis is x (an
+// add with carry); where it is y, it picks one of two moves (a subtract with
+// borrow makes it 0 or -1, an index into `move`), as a select costs more.
+//
+template <bool XMajor>
+__attribute__((always_inline)) inline void DrawLine2Steps(uint8_t *p, uint32_t f, uint32_t frac,
+                                                          ptrdiff_t d0, unsigned more, uint8_t c)
+{
+    const ptrdiff_t moves[2] = {d0 + SCREENWIDTH, d0};
+    const ptrdiff_t *const move = moves + 1;
+    auto step = [&] {
+        const bool carry = __builtin_add_overflow(f, frac, &f);
+        if constexpr (XMajor)
+            p += move[-(ptrdiff_t)carry];
+        else
+            p += d0 + carry;
+    };
+    auto put = [&] {
+        p[-1] = c;
+        p[-SCREENWIDTH] = c;
+        p[1] = c;
+        p[SCREENWIDTH] = c;
+    };
+    put();
+    switch (more & 3) {
+    case 3:
+        step();
+        put();
+        [[fallthrough]];
+    case 2:
+        step();
+        put();
+        [[fallthrough]];
+    case 1:
+        step();
+        put();
+    }
+    for (more >>= 2; more != 0; more--) {
+        step();
+        put();
+        step();
+        put();
+        step();
+        put();
+        step();
+        put();
+    }
+}
+
+//
+// DrawLine2 itself. When both ends lie in 1..318 x 1..238 every step's
+// centre lies between them, so none is clipped: steps 1 to n are drawn, and
+// the ends' differences, at most 317, keep the step's arithmetic in 32 bits.
+// The step along the longer axis is +-65536 exactly; the start's fraction is
+// 0, so step 1 cannot carry.
+//
+__attribute__((always_inline)) inline void DrawLine2Inline(int16_t x1, int16_t y1, int16_t x2,
+                                                           int16_t y2, uint8_t c)
+{
+    if ((x1 & x2) < 0) // both ends left of the screen: the commonest miss by far
+        return;
+    if ((unsigned)(x1 - 1) >= 318u || (unsigned)(x2 - 1) >= 318u || (unsigned)(y1 - 1) >= 238u ||
+        (unsigned)(y2 - 1) >= 238u) {
+        DrawLine2Clipped(x1, y1, x2, y2, c);
+        return;
+    }
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    uint8_t *const p0 = &scrbuf[y1 * SCREENWIDTH + x1];
+    if (adx >= ady) {
+        if (adx == 0)
+            return;
+        const int32_t s = dy * 65536 / adx;
+        const ptrdiff_t d0 = (dx > 0 ? 1 : -1) + (ptrdiff_t)(s >> 16) * SCREENWIDTH;
+        DrawLine2Steps<true>(p0 + d0, (uint32_t)s << 16, (uint32_t)s << 16, d0, (unsigned)adx - 1,
+                             c);
+    } else {
+        const int32_t s = dx * 65536 / ady;
+        const ptrdiff_t d0 = (dy > 0 ? SCREENWIDTH : -SCREENWIDTH) + (ptrdiff_t)(s >> 16);
+        DrawLine2Steps<false>(p0 + d0, (uint32_t)s << 16, (uint32_t)s << 16, d0, (unsigned)ady - 1,
+                              c);
+    }
+}
