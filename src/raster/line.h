@@ -17,7 +17,7 @@ void DrawLine2Clipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 // passes a whole pixel. Draws that step and `more` after it; each moves the
 // pointer by d0 (the longer axis's pixel and the whole part of the shorter
 // axis's step), and by one pixel more along the shorter axis on a carry.
-// Two steps a turn: all the writes are the same colour, so their order does
+// Four steps a turn: all the writes are the same colour, so their order does
 // not matter. The carry is added as it is where the shorter axis is x (an
 // add with carry); where it is y, it picks one of two moves (a subtract with
 // borrow makes it 0 or -1, an index into `move`), as a select costs more.
