@@ -625,6 +625,53 @@ TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
     EXPECT_GT(hidden, 1000);
 }
 
+TEST_F(FastDrawTest, SplitTermsAgreeWithTheReference)
+{
+    // The terrain sums a point's rows from the terms of its cell's column
+    // and row (multiples of FRACUNIT) and of its offsets into the cell,
+    // taken apart. Random matrices with entries as large as keep every
+    // product and the perspective inside 32 bits, cells to the ends of a
+    // byte, offsets across the cell and onto both edges, any height.
+    std::mt19937 rng(18);
+    std::uniform_int_distribution<int> entry(-131072, 131072), shift(-(1 << 24), 1 << 24), cell(-128, 128),
+        offset(0, 65536), height(-1300000, 1300000), pick(0, 5);
+    const int edges[] = {0, 1, 63, 64, 65535, 65536};
+    int visible = 0, hidden = 0;
+    for (int view = 0; view < 300; view++) {
+        for (int p = 0; p < 3; p++) {
+            for (int q = 0; q < 3; q++)
+                matrix[p * 4 + q] = entry(rng);
+            matrix[p * 4 + 3] = shift(rng);
+        }
+        for (int t = 0; t < 100; t++) {
+            const int cx = t % 10 == 0 ? (t % 20 ? 128 : -128) : cell(rng);
+            const int cy = t % 10 == 1 ? (t % 20 == 1 ? -128 : 128) : cell(rng);
+            const int32_t dx = pick(rng) ? offset(rng) : edges[pick(rng)];
+            const int32_t dy = pick(rng) ? offset(rng) : edges[pick(rng)];
+            const int32_t h = height(rng);
+            int32_t want[4], got[4];
+            zlvertex = t % 8;
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 777 + t;
+            OldZlpoint(cx * FRACUNIT + dx, h, -(cy * FRACUNIT + dy));
+            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex], want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
+            vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 777 + t;
+            int32_t sum[3];
+            for (int p = 0; p < 3; p++) {
+                const int32_t *m = &matrix[p * 4];
+                sum[p] = zlterm(cx * FRACUNIT, m[0]) + zlterm(dx, m[0]) + zlterm(h, m[1]) +
+                         zlterm(-(cy * FRACUNIT), m[2]) + zlterm(-dy, m[2]) + (m[3] & ~63);
+            }
+            zlproject(sum[0], sum[1], sum[2]);
+            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex], got[3] = vvis[zlvertex];
+            ASSERT_EQ(std::vector<int32_t>(want, want + 4), std::vector<int32_t>(got, got + 4))
+                << "view " << view << " cell " << cx << " " << cy << " offsets " << dx << " " << dy << " height " << h;
+            (want[3] ? visible : hidden)++;
+        }
+    }
+    EXPECT_GT(visible, 5000);
+    EXPECT_GT(hidden, 5000);
+}
+
 TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
 {
     // The panels' rectangles, rectangles off every edge and wider than the
@@ -688,13 +735,18 @@ TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
     // heights), the cursor anywhere on the map and up to two cells off it,
     // views from the game's cameras and from anywhere around, several frames
     // on one map so that kept corners of an earlier frame must not be used.
+    // Some views have every entry of the matrix nudged, so that no term of
+    // the window is zero or shared by accident; some windows sit at the ends
+    // of the cells' byte coordinates and just past them.
     FreshGame();
     std::mt19937 rng(16);
     std::uniform_int_distribution<int> code(0, 110), height(-6, 12), unlock(0, 12), cell(-2 * FRACUNIT, 66 * FRACUNIT),
-        angle(0, 4095), coin(0, 3);
+        angle(0, 4095), coin(0, 3), nudge(-3000, 3000), fraction(0, FRACUNIT - 1);
+    // Cursor cells whose window's outer column or row is -128, -129, 127, 128.
+    const int xends[] = {-121, -122, 120, 121}, yends[] = {-122, -123, 122, 123};
     std::vector<uint8_t> start(SCREENSIZE);
     int drawn = 0;
-    for (int t = 0; t < 120; t++) {
+    for (int t = 0; t < 200; t++) {
         if (t % 4 == 0) {
             for (auto &c : map)
                 c = (uint8_t)code(rng);
@@ -707,14 +759,37 @@ TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
         count = (uint32_t)t * 37;
         cursorx = cell(rng);
         cursory = cell(rng);
-        tcamera[0] = cursorx;
+        // Every fifth frame the window sits at an end of the cells' byte
+        // coordinates or just past it, along x, y or both, seen by the
+        // game's camera over its outermost cell there.
+        const bool atend = t % 5 == 4;
+        int32_t lookx = cursorx, looky = cursory;
+        if (atend) {
+            const int ex = xends[rng() % 4], ey = yends[rng() % 4], axes = (t / 5) % 3;
+            if (axes != 1) {
+                cursorx = ex * FRACUNIT + (ex < 0 ? -fraction(rng) : fraction(rng));
+                lookx = cursorx + (ex < 0 ? -7 : 7) * FRACUNIT;
+            }
+            if (axes != 0) {
+                cursory = ey * FRACUNIT + (ey < 0 ? -fraction(rng) : fraction(rng));
+                looky = cursory + (ey < 0 ? -6 : 5) * FRACUNIT;
+            }
+        }
+        tcamera[0] = lookx;
         tcamera[1] = 385536 + 50000 * coin(rng);
-        tcamera[2] = -200000 - cursory;
-        tcamera[3] = coin(rng) ? -612 : angle(rng);
-        tcamera[4] = coin(rng) ? 0 : angle(rng);
-        tcamera[5] = coin(rng) == 0 ? angle(rng) : 0;
+        tcamera[2] = -200000 - looky;
+        tcamera[3] = coin(rng) || atend ? -612 : angle(rng);
+        tcamera[4] = coin(rng) || atend ? 0 : angle(rng);
+        tcamera[5] = coin(rng) == 0 && !atend ? angle(rng) : 0;
         memcpy(camera, tcamera, sizeof(camera));
         zlclearscene();
+        if (t % 3 == 2) {
+            for (int p = 0; p < 3; p++) {
+                for (int q = 0; q < 3; q++)
+                    matrix[p * 4 + q] += nudge(rng);
+                matrix[p * 4 + 3] += 20 * nudge(rng);
+            }
+        }
         for (int i = 0; i < SCREENSIZE; i++)
             start[i] = (uint8_t)(i * 13 + t);
 
@@ -740,7 +815,7 @@ TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
         ASSERT_TRUE(want == got) << "frame " << t << ", cursor " << cursorx << " " << cursory;
         drawn += memcmp(scrbuf, start.data(), SCREENSIZE) != 0;
     }
-    EXPECT_GT(drawn, 60) << "most views show some terrain";
+    EXPECT_GT(drawn, 100) << "most views show some terrain";
 }
 
 // ---- The line pool's free-slot search against a full scan. ----

@@ -9,17 +9,33 @@
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
 
-// The cell being drawn: its map position in 16.16 and its corner heights.
+// The cell being drawn: its map position in 16.16, and in the map the index
+// of its first corner's height (for a cell on the map).
 static int32_t cellx, celly;
-static int32_t h00, h10, h11, h01;
+static int cornerz;
 
-// Point Pi of the cell goes into slot i; (dx, dy) from the cell's corner
-// along the map axes, h in height units. Map row y is world depth -y.
-static void CellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
+// The height of the cell's corner (i, j), in height units.
+static inline int32_t CornerHeight(int i, int j)
 {
-    zlvertex = slot;
-    zlpoint(cellx + dx, h, -(celly + dy));
+    return mapz[cornerz + i * CORNERW + j] * HEIGHTSTEP;
 }
+
+//
+// The offsets into a cell that the shapes put points at, along either map
+// axis; each inset d sits just before its mirror FRACUNIT - d.
+//
+enum {
+    D0, D1,  // the cell's near and far edges
+    D5000, D60536, D10000, D55536, D15000, D50536, D20000, D45536, D25000, D40536,
+    DHALF,   // the middle
+    NOFFSETS
+};
+static const int32_t offsets[NOFFSETS] = {
+    0, FRACUNIT,
+    5000, FRACUNIT - 5000, 10000, FRACUNIT - 10000, 15000, FRACUNIT - 15000,
+    20000, FRACUNIT - 20000, 25000, FRACUNIT - 25000,
+    32768,
+};
 
 //
 // Neighbouring cells share corners: while RenderMap draws, the projection of
@@ -35,95 +51,186 @@ enum { CORNER_GROUND, CORNER_ROAD, CORNER_OUTSIDE, CORNERKINDS };
 enum { WINDOWW = 16, WINDOWH = 13 };  // the corners of RenderMap's 15 x 12 cells
 struct Projected {
     uint32_t stamp;  // equal to keptstamp: this frame's
-    int32_t vis, x, y, z;
+    int32_t vis;
+    int32_t s[3];    // x, y, depth; only when vis
 };
 static Projected kept[CORNERKINDS][WINDOWH][WINDOWW];
 static uint32_t keptstamp;
-static bool keeping;       // only inside RenderMap
 static int windowx, windowy;  // the window's first corner
 static int cellkx, cellky;    // the cell's first corner in the window
+static bool inwindow;         // RenderMap draws: the window's terms and kept corners
 
-// Point `slot` of the cell from its kept projection `p`, or projected and
-// kept.
-static inline void KeptPoint(Projected &p, int slot, int32_t dx, int32_t dy, int32_t h)
+//
+// The window's points cost less than zlpoint's nine products. The matrix
+// stands still while the map is drawn, and zlpoint's rows are sums of one
+// term per coordinate. A point's x is a corner column's, a multiple of
+// FRACUNIT, plus an offset d from the table; after the shift by six the
+// column's part is a multiple of 1024, so its product a multiple of 16, and
+// the term splits exactly: floor((16k + B) / 16) = k + floor(B / 16). So a
+// row's sum is the column's term, the offset's, the same for z = -(row + d),
+// and the height's, the only product left per point. The terms of the
+// columns, the rows (with the translation) and the offsets are taken once a
+// frame; the sums are those of zlpoint whenever its products fit, as they
+// must.
+//
+static int32_t colterm[WINDOWW][3];  // x = (windowx + i) * FRACUNIT
+static int32_t rowterm[WINDOWH][3];  // z = -(windowy + j) * FRACUNIT, plus the translation
+static int32_t xterm[NOFFSETS][3];   // x = d
+static int32_t zterm[NOFFSETS][3];   // z = -d
+static int32_t hfactor[3];           // the height column, m >> 6
+
+static void TakeWindowTerms()
 {
-    if (p.stamp != keptstamp) {
-        CellPoint(slot, dx, dy, h);
-        p.stamp = keptstamp;
-        p.vis = vvis[slot];
-        p.x = vbufferx[slot];
-        p.y = vbuffery[slot];
-        p.z = vbufferz[slot];
+    for (int p = 0; p < 3; p++) {
+        const int32_t *m = &matrix[p * 4];
+        for (int i = 0; i < WINDOWW; i++)
+            colterm[i][p] = zlterm((windowx + i) * FRACUNIT, m[0]);
+        for (int j = 0; j < WINDOWH; j++)
+            rowterm[j][p] = zlterm(-((windowy + j) * FRACUNIT), m[2]) + (m[3] & ~63);
+        for (int d = 0; d < NOFFSETS; d++) {
+            xterm[d][p] = zlterm(offsets[d], m[0]);
+            zterm[d][p] = zlterm(-offsets[d], m[2]);
+        }
+        hfactor[p] = m[1] >> 6;
+    }
+}
+
+// Point `slot` of the cell: (dx, dy) from the cell's corner along the map
+// axes, h in height units. Map row y is world depth -y.
+static void RawCellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
+{
+    zlvertex = slot;
+    zlpoint(cellx + dx, h, -(celly + dy));
+}
+
+// Point `slot` of the cell at the offsets ix, iy from the table.
+static void CellPoint(int slot, int ix, int iy, int32_t h)
+{
+    if (!inwindow) {
+        RawCellPoint(slot, offsets[ix], offsets[iy], h);
         return;
     }
+    const int32_t *c = colterm[cellkx], *r = rowterm[cellky], *ox = xterm[ix], *oz = zterm[iy];
+    const int32_t b = h >> 6;
+    zlvertex = slot;
+    zlproject(c[0] + ox[0] + r[0] + oz[0] + ((b * hfactor[0]) >> 4),
+              c[1] + ox[1] + r[1] + oz[1] + ((b * hfactor[1]) >> 4),
+              c[2] + ox[2] + r[2] + oz[2] + ((b * hfactor[2]) >> 4));
+}
+
+// The height of the cell's corner (i, j) as `kind` draws it.
+static inline int32_t KindHeight(int kind, int i, int j)
+{
+    if (kind == CORNER_OUTSIDE)
+        return -15000;
+    return CornerHeight(i, j) + (kind == CORNER_ROAD ? -9000 : -5000);
+}
+
+// Corner (i, j) of the cell as `kind`, which this frame has not projected
+// yet: projected into `p`.
+static void KeepCorner(Projected &p, int kind, int i, int j)
+{
+    const int32_t *tx = colterm[cellkx + i], *tz = rowterm[cellky + j];
+    const int32_t b = KindHeight(kind, i, j) >> 6;
+    p.stamp = keptstamp;
+    p.vis = zlperspective(tx[0] + tz[0] + ((b * hfactor[0]) >> 4),
+                          tx[1] + tz[1] + ((b * hfactor[1]) >> 4),
+                          tx[2] + tz[2] + ((b * hfactor[2]) >> 4), p.s);
+}
+
+// Corner (i, j) of the cell as `kind` into `slot` from its kept projection
+// `p`, made first if this frame (`stamp`) has none.
+static inline void KeptPoint(Projected &p, uint32_t stamp, int kind, int slot, int i, int j)
+{
+    if (p.stamp != stamp)
+        KeepCorner(p, kind, i, j);
     zlvertex = slot;
     if (p.vis) {
-        vbufferx[slot] = p.x;
-        vbuffery[slot] = p.y;
-        vbufferz[slot] = p.z;
+        vbufferx[slot] = p.s[0];
+        vbuffery[slot] = p.s[1];
+        vbufferz[slot] = p.s[2];
     }
     vvis[slot] = p.vis;
 }
 
-// The four corners of the cell at heights a, b, c, d, kept as `kind` when
-// the cell lies in RenderMap's window.
-static void KeptCorners(int kind, int32_t a, int32_t b, int32_t c, int32_t d)
+// The cell's four corners as `kind`, into slots 0 to 3.
+static void KeptCorners(int kind)
 {
-    if (!keeping || cellkx < 0 || cellkx >= WINDOWW - 1 || cellky < 0 || cellky >= WINDOWH - 1) {
-        CellPoint(0, 0, 0, a);
-        CellPoint(1, FRACUNIT, 0, b);
-        CellPoint(2, FRACUNIT, FRACUNIT, c);
-        CellPoint(3, 0, FRACUNIT, d);
+    if (!inwindow) {
+        RawCellPoint(0, 0, 0, KindHeight(kind, 0, 0));
+        RawCellPoint(1, FRACUNIT, 0, KindHeight(kind, 1, 0));
+        RawCellPoint(2, FRACUNIT, FRACUNIT, KindHeight(kind, 1, 1));
+        RawCellPoint(3, 0, FRACUNIT, KindHeight(kind, 0, 1));
         return;
     }
-    Projected(*k)[WINDOWW] = kept[kind];
-    KeptPoint(k[cellky][cellkx], 0, 0, 0, a);
-    KeptPoint(k[cellky][cellkx + 1], 1, FRACUNIT, 0, b);
-    KeptPoint(k[cellky + 1][cellkx + 1], 2, FRACUNIT, FRACUNIT, c);
-    KeptPoint(k[cellky + 1][cellkx], 3, 0, FRACUNIT, d);
+    Projected *k = &kept[kind][cellky][cellkx];
+    const uint32_t stamp = keptstamp;
+    KeptPoint(k[0], stamp, kind, 0, 0, 0);
+    KeptPoint(k[1], stamp, kind, 1, 1, 0);
+    KeptPoint(k[WINDOWW + 1], stamp, kind, 2, 1, 1);
+    KeptPoint(k[WINDOWW], stamp, kind, 3, 0, 1);
 }
 
-// The four corners, following the terrain, k height units above it.
-static void Corners(int32_t k)
+// A point of Square: the terms it shares with the others, and its own x
+// and z offsets' terms.
+static inline void SquarePoint(int slot, const int32_t *base, const int32_t *tx, const int32_t *tz)
 {
-    KeptCorners(k == -9000 ? CORNER_ROAD : CORNER_GROUND, h00 + k, h10 + k, h11 + k, h01 + k);
+    zlvertex = slot;
+    zlproject(base[0] + tx[0] + tz[0], base[1] + tx[1] + tz[1], base[2] + tx[2] + tz[2]);
 }
 
-// The outside's four corners, at one height.
-static void OutsideCorners()
+//
+// A rectangle at height h from slot `first` on: x offsets ix and its mirror
+// ix + 1, z offsets iy and iy + 1, in the order (ix, iy), (ix + 1, iy),
+// (ix + 1, iy + 1), (ix, iy + 1). In the window its four points share the
+// cell's terms and the height's.
+//
+static void Square(int first, int ix, int iy, int32_t h)
 {
-    KeptCorners(CORNER_OUTSIDE, -15000, -15000, -15000, -15000);
+    if (!inwindow) {
+        RawCellPoint(first + 0, offsets[ix], offsets[iy], h);
+        RawCellPoint(first + 1, offsets[ix + 1], offsets[iy], h);
+        RawCellPoint(first + 2, offsets[ix + 1], offsets[iy + 1], h);
+        RawCellPoint(first + 3, offsets[ix], offsets[iy + 1], h);
+        return;
+    }
+    const int32_t b = h >> 6;
+    const int32_t *c = colterm[cellkx], *r = rowterm[cellky];
+    const int32_t base[3] = {c[0] + r[0] + ((b * hfactor[0]) >> 4),
+                             c[1] + r[1] + ((b * hfactor[1]) >> 4),
+                             c[2] + r[2] + ((b * hfactor[2]) >> 4)};
+    SquarePoint(first + 0, base, xterm[ix], zterm[iy]);
+    SquarePoint(first + 1, base, xterm[ix + 1], zterm[iy]);
+    SquarePoint(first + 2, base, xterm[ix + 1], zterm[iy + 1]);
+    SquarePoint(first + 3, base, xterm[ix], zterm[iy + 1]);
 }
 
 // The four corners at one fixed height, from slot `first` on.
 static void FlatCorners(int first, int32_t h)
 {
-    CellPoint(first + 0, 0, 0, h);
-    CellPoint(first + 1, FRACUNIT, 0, h);
-    CellPoint(first + 2, FRACUNIT, FRACUNIT, h);
-    CellPoint(first + 3, 0, FRACUNIT, h);
+    Square(first, D0, D0, h);
 }
 
-// A square inset by i on every side, at height h, from slot `first` on.
-static void Inset(int first, int32_t i, int32_t h)
+// A square inset by offset i (and its mirror i + 1) on every side, at
+// height h, from slot `first` on.
+static void Inset(int first, int i, int32_t h)
 {
-    CellPoint(first + 0, i, i, h);
-    CellPoint(first + 1, FRACUNIT - i, i, h);
-    CellPoint(first + 2, FRACUNIT - i, FRACUNIT - i, h);
-    CellPoint(first + 3, i, FRACUNIT - i, h);
+    Square(first, i, i, h);
 }
 
 //
 // The liquids: two lines 10000 below the corners, one across each axis, at
 // offset g into the cell. The third point sits on the dy = 0 edge but takes
-// the height of the far corner; the liquid has always been drawn so.
+// the height of the far corner; the liquid has always been drawn so. The
+// offset runs with the frame counter, so these few points take zlpoint's
+// way.
 //
 static void Sweep(int32_t g)
 {
-    CellPoint(0, 0, g, h00 - 10000);
-    CellPoint(1, FRACUNIT, g, h10 - 10000);
-    CellPoint(2, g, 0, h11 - 10000);
-    CellPoint(3, g, FRACUNIT, h01 - 10000);
+    RawCellPoint(0, 0, g, CornerHeight(0, 0) - 10000);
+    RawCellPoint(1, FRACUNIT, g, CornerHeight(1, 0) - 10000);
+    RawCellPoint(2, g, 0, CornerHeight(1, 1) - 10000);
+    RawCellPoint(3, g, FRACUNIT, CornerHeight(0, 1) - 10000);
 }
 
 static void Ring(int first, uint8_t c)
@@ -188,11 +295,11 @@ static bool ProjectCell(int code)
     case CELL_HIGHLAND:
     case CELL_LOWLAND:
     case CELL_OPENING:
-        Corners(-5000);
+        KeptCorners(CORNER_GROUND);
         return true;
     case CELL_ROAD:
     case CELL_OPENING_ROAD:
-        Corners(-9000);
+        KeptCorners(CORNER_ROAD);
         return true;
     case CELL_WATER:
         Sweep(WaterOffset());
@@ -208,37 +315,34 @@ static bool ProjectCell(int code)
         FlatCorners(4, -29000);
         return true;
     case CELL_MOUNT:
-        Inset(0, 5000, 5000);
+        Inset(0, D5000, 5000);
         return true;
     case CELL_MINIGUN:
-        Inset(0, 5000, 10000);
-        CellPoint(4, 10000, 15000, 30000);
-        CellPoint(5, 55536, 15000, 30000);
-        CellPoint(6, 55536, 50536, 30000);
-        CellPoint(7, 10000, 50536, 30000);
+        Inset(0, D5000, 10000);
+        Square(4, D10000, D15000, 30000);
         return true;
     case CELL_ANTIAIR:
-        Inset(0, 5000, 10000);
-        Inset(4, 20000, 45000);
+        Inset(0, D5000, 10000);
+        Inset(4, D20000, 45000);
         return true;
     case CELL_ARTILER:
-        Inset(0, 20000, 10000);
-        Inset(4, 5000, 30000);
+        Inset(0, D20000, 10000);
+        Inset(4, D5000, 30000);
         return true;
     case CELL_SLOWRAY:
-        Inset(0, 5000, 10000);
-        CellPoint(4, 32768, 32768, 30000);
+        Inset(0, D5000, 10000);
+        CellPoint(4, DHALF, DHALF, 30000);
         return true;
     case CELL_SNIPER:
-        Inset(0, 5000, 10000);
-        Inset(4, 25000, 90000);
+        Inset(0, D5000, 10000);
+        Inset(4, D25000, 90000);
         return true;
     case CELL_PLANT:
-        Inset(0, 5000, 10000);
-        Inset(4, 15000, 50000);
+        Inset(0, D5000, 10000);
+        Inset(4, D15000, 50000);
         return true;
     case CELL_OUTSIDE:
-        OutsideCorners();
+        KeptCorners(CORNER_OUTSIDE);
         return true;
     default:
         // 7, 8, 18 to 96, a locked region (100) and anything above.
@@ -331,11 +435,11 @@ static void DrawCell(int code, int x, int y)
 }
 
 //
-// RenderCell: one cell. All of a cell's points are projected before any
-// line is drawn, and only P2 decides whether the cell is drawn at all; the
-// other lines use whatever their slots hold, stale or not.
+// One cell at map position (x, y). All of a cell's points are projected
+// before any line is drawn, and only P2 decides whether the cell is drawn at
+// all; the other lines use whatever their slots hold, stale or not.
 //
-void RenderCell(int8_t x, int8_t y)
+static void DrawMapCell(int x, int y)
 {
     int code = CELL_OUTSIDE;
     if (x >= 0 && x < MAPW && y >= 0 && y < MAPW) {
@@ -345,16 +449,10 @@ void RenderCell(int8_t x, int8_t y)
             code = CELL_LOCKED;
         else if (u > wave)
             code = code == CELL_ROAD ? CELL_OPENING_ROAD : CELL_OPENING;
-
-        h00 = mapz[x * CORNERW + y] * HEIGHTSTEP;
-        h10 = mapz[(x + 1) * CORNERW + y] * HEIGHTSTEP;
-        h11 = mapz[(x + 1) * CORNERW + (y + 1)] * HEIGHTSTEP;
-        h01 = mapz[x * CORNERW + (y + 1)] * HEIGHTSTEP;
+        cornerz = x * CORNERW + y;
     }
     cellx = x * FRACUNIT;
     celly = y * FRACUNIT;
-    cellkx = x - windowx;
-    cellky = y - windowy;
 
     if (!ProjectCell(code))
         return;
@@ -363,14 +461,34 @@ void RenderCell(int8_t x, int8_t y)
     DrawCell(code, x, y);
 }
 
+// RenderCell: one cell alone, every point projected by zlpoint.
+void RenderCell(int8_t x, int8_t y)
+{
+    inwindow = false;
+    DrawMapCell(x, y);
+}
+
 //
 // RenderMap: the 12 rows from cy - 6 to cy + 5; each row from its two outer
 // cells inwards, left and right in turn, the cursor's column last, so that
 // with the camera on the near side far cells are painted first.
 //
+static const int columnorder[WINDOWW - 1] = {-7, 7, -6, 6, -5, 5, -4, 4, -3, 3, -2, 2, -1, 1, 0};
+
 void RenderMap()
 {
     const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;
+    windowx = mx - 7;
+    windowy = my - 6;
+    // The cells' coordinates are bytes: a window that reaches past them
+    // (never in play) is drawn cell by cell, as they wrap.
+    if (windowx < -128 || windowx + WINDOWW - 2 > 127 || windowy < -128 || windowy + WINDOWH - 2 > 127) {
+        for (int r = 0; r < WINDOWH - 1; r++)
+            for (int c : columnorder)
+                RenderCell((int8_t)(mx + c), (int8_t)(windowy + r));
+        return;
+    }
+
     // A new frame's projections: nothing kept so far is valid.
     if (++keptstamp == 0) {
         for (auto &kind : kept)
@@ -379,15 +497,14 @@ void RenderMap()
                     p.stamp = 0;
         keptstamp = 1;
     }
-    keeping = true;
-    windowx = mx - 7;
-    windowy = my - 6;
-    for (int r = -6; r <= 5; r++) {
-        for (int j = 7; j >= 1; j--) {
-            RenderCell((int8_t)(mx - j), (int8_t)(my + r));
-            RenderCell((int8_t)(mx + j), (int8_t)(my + r));
+    TakeWindowTerms();
+    inwindow = true;
+    for (int r = 0; r < WINDOWH - 1; r++) {
+        cellky = r;
+        for (int c : columnorder) {
+            cellkx = c + 7;
+            DrawMapCell(mx + c, windowy + r);
         }
-        RenderCell((int8_t)mx, (int8_t)(my + r));
     }
-    keeping = false;
+    inwindow = false;
 }

@@ -14,7 +14,6 @@ static int32_t matrixstack[16];
 int32_t camera[6];
 int32_t tcamera[6];
 int32_t dist = 95500;
-static int32_t dist0 = 90000;
 int32_t vbufferx[1024];
 int32_t vbuffery[1024];
 int32_t vbufferz[1024];
@@ -96,33 +95,17 @@ void zlpopmatrix()
     memcpy(matrix, matrixstack, sizeof(matrix));
 }
 
-//
-// zlpoint: transform and project into slot zlvertex. A point at or beyond
-// the visibility limit only clears vvis; the slot keeps its old position,
-// which the renderers may still draw to.
-//
+// zlpoint: transform by the matrix and project into slot zlvertex.
 void zlpoint(int x, int y, int z)
 {
     // The fourth coordinate is FRACUNIT: (1024 * (m >> 6)) >> 4 is m with its
     // low six bits cleared, whenever the product fits as it must.
-    const int32_t a = x >> 6, b = y >> 6, c = z >> 6;
     int32_t out[3];
     for (int p = 0; p < 3; p++) {
         const int32_t *m = &matrix[p * 4];
-        out[p] = ((a * (m[0] >> 6)) >> 4) + ((b * (m[1] >> 6)) >> 4) + ((c * (m[2] >> 6)) >> 4) + (m[3] & ~63);
+        out[p] = zlterm(x, m[0]) + zlterm(y, m[1]) + zlterm(z, m[2]) + (m[3] & ~63);
     }
-    int slot = zlvertex;
-    if (out[2] > -dist0) {
-        int32_t d = (out[2] + dist) >> 6;
-        int32_t sx = ((FixMul(out[0], dist) << 6) / d) >> 4;
-        int32_t sy = ((FixMul(out[1], dist) << 6) / d) >> 4;
-        vbufferx[slot] = 140 + sx;
-        vbuffery[slot] = 120 - sy;
-        vbufferz[slot] = out[2];
-        vvis[slot] = 1;
-    } else {
-        vvis[slot] = 0;
-    }
+    zlproject(out[0], out[1], out[2]);
 }
 
 //
