@@ -31,7 +31,9 @@ callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null 
         add("  darkening (DarkRect)", "DarkRect");
         add("  minimap (RenderMap4)", "RenderMap4");
         add("terrain (RenderMap)", "RenderMap");
-        add("  projection (zlpoint)", "zlpoint");
+        add("  points (zlpoint, KeptCorners, Square)", "zlpoint");
+        add("  points (zlpoint, KeptCorners, Square)", "KeptCorners");
+        add("  points (zlpoint, KeptCorners, Square)", "Square");
         add("lines drawn (zlline + DrawLine2)", "zlline");
         add("lines drawn (zlline + DrawLine2)", "DrawLine2");
         add("mobs drawn (RenderMobs)", "RenderMobs");
@@ -44,7 +46,7 @@ callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null 
         add("input (CoreProcInput)", "CoreProcInput");
     }
     END {
-        n = split("fade (PostRender)|HUD (RenderGameGUI)|  text (s_drawtext)|  darkening (DarkRect)|  minimap (RenderMap4)|terrain (RenderMap)|  projection (zlpoint)|lines drawn (zlline + DrawLine2)|mobs drawn (RenderMobs)|line effects (RenderLines)|cursor marker (RenderCursor)|logic (ProcAi)|  new lines (SpawnLine)|player (PlayerIteraction+Action)|input (CoreProcInput)", order, "|");
+        n = split("fade (PostRender)|HUD (RenderGameGUI)|  text (s_drawtext)|  darkening (DarkRect)|  minimap (RenderMap4)|terrain (RenderMap)|  points (zlpoint, KeptCorners, Square)|lines drawn (zlline + DrawLine2)|mobs drawn (RenderMobs)|line effects (RenderLines)|cursor marker (RenderCursor)|logic (ProcAi)|  new lines (SpawnLine)|player (PlayerIteraction+Action)|input (CoreProcInput)", order, "|");
         printf "%-40s %12s\n", "component", "instr/frame";
         for (i = 1; i <= n; i++)
             printf "%-40s %12d\n", order[i], cost[order[i]] / frames;
