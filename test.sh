@@ -1,18 +1,34 @@
 #!/bin/sh
 # Builds Wirekeep and runs the whole test suite, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and on the other targets.
+# Exits non-zero on any failure; says how long each stage took.
 set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
+
+started=$(date +%s)
+stage_at=$started
+stage_name=
+stage() { # stage NAME: ends the stage before, if any, with its time
+    now=$(date +%s)
+    [ -z "$stage_name" ] || echo "== $stage_name: $((now - stage_at)) s"
+    stage_name=$1
+    stage_at=$now
+}
+
+stage "packages"
 wirekeep_setup $WIREKEEP_TEST_PACKAGES
 
 # The folders include each other only downward.
+stage "layers"
 python3 tools/check_layers.py src
 
+stage "release build and suite"
 wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
+stage "start-up under valgrind"
 # Start-up reads nothing it has not written, on the null video driver and
 # on SDL's.
 for video in "" --sdl-video; do
@@ -20,16 +36,19 @@ for video in "" --sdl-video; do
         build/wirekeep-replay --frames 30 $video
 done
 
+stage "console build and replays"
 # The console build compiles, and its replay tool plays a script like the others.
 wirekeep_build build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF
 tools/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
 
+stage "browser"
 # The browser build, where its tools are installed (tools/web/build.sh installs them).
 if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
     tools/web/test.sh
 fi
 
+stage "sanitizers"
 if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
     # Optimised a little: the sanitizers catch the same faults at -O1 and the
     # long replays run several times faster than at -O0. Asserts stay on.
@@ -42,9 +61,11 @@ if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
         build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
 fi
 
+stage "fuzzer"
 # The replay script parser against libFuzzer's inputs, a bounded number of them.
 tools/fuzz_script.sh 200000
 
+stage "ARM"
 # The ARM builds, when their cross compilers are installed (tools/cross/build.sh
 # installs them): the test suite under qemu, and every replay compared byte
 # for byte with the native build. The suite's own replay digests are left to
@@ -58,4 +79,5 @@ if [ "${WIREKEEP_SKIP_CROSS:-0}" != 1 ]; then
         ./tools/cross/compare.sh "$arch"
     done
 fi
-echo "All tests passed."
+stage ""
+echo "All tests passed in $(($(date +%s) - started)) s."
