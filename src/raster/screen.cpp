@@ -121,10 +121,8 @@ template <class V> static inline void ShadeStep3All(V &v)
     memcpy(p, &head, 32);
 }
 
-//
-// DarkRun: the linear indices from..to inclusive, the part inside the buffer.
-//
-DARK_CLONES void DarkRun(int from, int to)
+// The linear indices from..to inclusive, the part inside the buffer.
+[[gnu::always_inline]] static inline void DarkIndices(int from, int to)
 {
     if (from < 0)
         from = 0;
@@ -132,6 +130,11 @@ DARK_CLONES void DarkRun(int from, int to)
         to = SCREENSIZE - 1;
     if (from <= to)
         DarkSpan(&scrbuf[from], to - from + 1);
+}
+
+DARK_CLONES void DarkRun(int from, int to)
+{
+    DarkIndices(from, to);
 }
 
 //
@@ -147,16 +150,12 @@ DARK_CLONES void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     if (x1 > x2)
         return;
     for (int y = y1; y <= y2; y++) {
-        int from = y * SCREENWIDTH + x1, to = y * SCREENWIDTH + x2;
+        const int from = y * SCREENWIDTH + x1, to = y * SCREENWIDTH + x2;
         // Rows above the buffer come first and rows below it last.
         if (to < 0)
             continue;
         if (from > SCREENSIZE - 1)
             break;
-        if (from < 0)
-            from = 0;
-        if (to > SCREENSIZE - 1)
-            to = SCREENSIZE - 1;
-        DarkSpan(&scrbuf[from], to - from + 1);
+        DarkIndices(from, to);
     }
 }

@@ -95,6 +95,15 @@ static void TakeWindowTerms()
     }
 }
 
+// The height's term of each row: the one product a window point takes.
+static inline void HeightTerms(int32_t h, int32_t t[3])
+{
+    const int32_t b = h >> 6;
+    t[0] = (b * hfactor[0]) >> 4;
+    t[1] = (b * hfactor[1]) >> 4;
+    t[2] = (b * hfactor[2]) >> 4;
+}
+
 // Point `slot` of the cell: (dx, dy) from the cell's corner along the map
 // axes, h in height units. Map row y is world depth -y.
 static void RawCellPoint(int slot, int32_t dx, int32_t dy, int32_t h)
@@ -111,11 +120,11 @@ static void CellPoint(int slot, int ix, int iy, int32_t h)
         return;
     }
     const int32_t *c = colterm[cellkx], *r = rowterm[cellky], *ox = xterm[ix], *oz = zterm[iy];
-    const int32_t b = h >> 6;
+    int32_t t[3];
+    HeightTerms(h, t);
     zlvertex = slot;
-    zlproject(c[0] + ox[0] + r[0] + oz[0] + ((b * hfactor[0]) >> 4),
-              c[1] + ox[1] + r[1] + oz[1] + ((b * hfactor[1]) >> 4),
-              c[2] + ox[2] + r[2] + oz[2] + ((b * hfactor[2]) >> 4));
+    zlproject(c[0] + ox[0] + r[0] + oz[0] + t[0], c[1] + ox[1] + r[1] + oz[1] + t[1],
+              c[2] + ox[2] + r[2] + oz[2] + t[2]);
 }
 
 // The height of the cell's corner (i, j) as `kind` draws it.
@@ -131,11 +140,10 @@ static inline int32_t KindHeight(int kind, int i, int j)
 static void KeepCorner(Projected &p, int kind, int i, int j)
 {
     const int32_t *tx = colterm[cellkx + i], *tz = rowterm[cellky + j];
-    const int32_t b = KindHeight(kind, i, j) >> 6;
+    int32_t t[3];
+    HeightTerms(KindHeight(kind, i, j), t);
     p.stamp = keptstamp;
-    p.vis = zlperspective(tx[0] + tz[0] + ((b * hfactor[0]) >> 4),
-                          tx[1] + tz[1] + ((b * hfactor[1]) >> 4),
-                          tx[2] + tz[2] + ((b * hfactor[2]) >> 4), p.s);
+    p.vis = zlperspective(tx[0] + tz[0] + t[0], tx[1] + tz[1] + t[1], tx[2] + tz[2] + t[2], p.s);
 }
 
 // Corner (i, j) of the cell as `kind` into `slot` from its kept projection
@@ -194,11 +202,10 @@ static void Square(int first, int ix, int iy, int32_t h)
         RawCellPoint(first + 3, offsets[ix], offsets[iy + 1], h);
         return;
     }
-    const int32_t b = h >> 6;
     const int32_t *c = colterm[cellkx], *r = rowterm[cellky];
-    const int32_t base[3] = {c[0] + r[0] + ((b * hfactor[0]) >> 4),
-                             c[1] + r[1] + ((b * hfactor[1]) >> 4),
-                             c[2] + r[2] + ((b * hfactor[2]) >> 4)};
+    int32_t t[3];
+    HeightTerms(h, t);
+    const int32_t base[3] = {c[0] + r[0] + t[0], c[1] + r[1] + t[1], c[2] + r[2] + t[2]};
     SquarePoint(first + 0, base, xterm[ix], zterm[iy]);
     SquarePoint(first + 1, base, xterm[ix + 1], zterm[iy]);
     SquarePoint(first + 2, base, xterm[ix + 1], zterm[iy + 1]);
