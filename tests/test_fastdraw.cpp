@@ -222,7 +222,7 @@ struct FastDrawTest : ::testing::Test {
     }
     // Runs the reference on the start picture, then the routine under test on
     // it again; true when both leave the same bytes.
-    template <class Old, class New> ::testing::AssertionResult Same(Old old, New now)
+    template <class Old, class New> testing::AssertionResult Same(Old old, New now)
     {
         memcpy(scrbuf, start.data(), SCREENSIZE);
         old();
@@ -338,7 +338,7 @@ TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
 
 // Both into a buffer full of a marker byte: the same 128 bytes, the marker
 // kept past the end, and the length vsnprintf gives, cut at 127.
-template <class Lib, class Ours> ::testing::AssertionResult SameText(Lib lib, Ours ours)
+template <class Lib, class Ours> testing::AssertionResult SameText(Lib lib, Ours ours)
 {
     char want[128];
     memset(want, 0x5A, sizeof(want));
