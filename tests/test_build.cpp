@@ -26,8 +26,14 @@ struct BuildTest : ::testing::Test {
     void TearDown() override { hooks.event = nullptr; }
 };
 
-uint8_t &Cell(int x, int y) { return map[x * 64 + y]; }
-int8_t &Corner(int x, int y) { return mapz[x * 65 + y]; }
+uint8_t &Cell(int x, int y)
+{
+    return map[x * 64 + y];
+}
+int8_t &Corner(int x, int y)
+{
+    return mapz[x * 65 + y];
+}
 
 int LiveLines()
 {
@@ -136,8 +142,10 @@ TEST_F(BuildTest, BuyEachTowerWithTheFundsEdges)
 TEST_F(BuildTest, SellEachKind)
 {
     // Cell code, refund, what it leaves.
-    const struct { int code, refund, leaves; } cases[] = {
-        {11, 5, 2}, {12, 16, 11}, {13, 24, 11}, {14, 32, 11},
+    const struct {
+        int code, refund, leaves;
+    } cases[] = {
+        {11, 5, 2},   {12, 16, 11},  {13, 24, 11}, {14, 32, 11},
         {15, 40, 11}, {16, 200, 11}, {17, 25, 11},
     };
     for (auto c : cases) {

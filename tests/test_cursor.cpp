@@ -12,7 +12,17 @@
 
 namespace {
 
-enum { UP = 0, UPRIGHT = 1, RIGHT = 2, DOWNRIGHT = 3, DOWN = 4, DOWNLEFT = 5, LEFT = 6, UPLEFT = 7, NONE = -1 };
+enum {
+    UP = 0,
+    UPRIGHT = 1,
+    RIGHT = 2,
+    DOWNRIGHT = 3,
+    DOWN = 4,
+    DOWNLEFT = 5,
+    LEFT = 6,
+    UPLEFT = 7,
+    NONE = -1
+};
 
 std::vector<int> sounds;
 
@@ -68,9 +78,12 @@ struct CursorTest : ::testing::Test {
 
 TEST_F(CursorTest, EdgeMovesAreRefusedWhole)
 {
-    memset(mapunlock, 0, sizeof(mapunlock));  // the whole map open
+    memset(mapunlock, 0, sizeof(mapunlock)); // the whole map open
     const int32_t mid = 30 * 65536;
-    const struct { int mode, d; int32_t x, y, stopx, stopy; } rows[] = {
+    const struct {
+        int mode, d;
+        int32_t x, y, stopx, stopy;
+    } rows[] = {
         // Speed 10000 to the left: 5000 is the last position above 0.
         {CM_SCAN, LEFT, 35000, mid, 5000, mid},
         // Exactly 0 is refused too.
@@ -100,7 +113,7 @@ TEST_F(CursorTest, LockedRegionStopsTheCursorAndADiagonalSlides)
     // At wave 2 the base region (3, 5) and the one above it (3, 4) are open;
     // region (4, 5) to the right opens at wave 27.
     wave = 2;
-    const int32_t border = 32 * 65536;  // first column of region 4
+    const int32_t border = 32 * 65536; // first column of region 4
     cursorx = border - 5000;
     cursory = 44 * 65536;
     Hold(RIGHT, 10);
@@ -128,7 +141,12 @@ TEST_F(CursorTest, LockedRegionStopsTheCursorAndADiagonalSlides)
 
 TEST_F(CursorTest, ModeButtonsClickFlashAndRestartTheCount)
 {
-    const struct { int from; std::vector<int> pressed; int to, clicks; bool flash; } rows[] = {
+    const struct {
+        int from;
+        std::vector<int> pressed;
+        int to, clicks;
+        bool flash;
+    } rows[] = {
         {CM_SCAN, {BTN_R}, CM_BUY, 1, true},
         {CM_MAP, {BTN_R}, CM_MENU, 1, true},
         {CM_MENU, {BTN_R}, CM_SCAN, 1, true},
@@ -266,13 +284,12 @@ TEST_F(CursorTest, CameraTargetComesFromTheModeAtTheStart)
 TEST_F(CursorTest, CameraLeansIntoThePush)
 {
     memset(mapunlock, 0, sizeof(mapunlock));
-    const struct { int mode, d, pitch, yaw; } rows[] = {
-        {CM_SCAN, RIGHT, -812, 40},
-        {CM_SCAN, UP, -812 - 40, 0},
-        {CM_SCAN, DOWNLEFT, -812 + 40, -40},
-        {CM_BUY, UPRIGHT, -612 - 32, 32},
-        {CM_SELL, LEFT, -512, -32},
-        {CM_MAP, RIGHT, -1024, 0},
+    const struct {
+        int mode, d, pitch, yaw;
+    } rows[] = {
+        {CM_SCAN, RIGHT, -812, 40},          {CM_SCAN, UP, -812 - 40, 0},
+        {CM_SCAN, DOWNLEFT, -812 + 40, -40}, {CM_BUY, UPRIGHT, -612 - 32, 32},
+        {CM_SELL, LEFT, -512, -32},          {CM_MAP, RIGHT, -1024, 0},
         {CM_MENU, LEFT, -412, 400},
     };
     for (auto r : rows) {
@@ -298,8 +315,8 @@ TEST_F(CursorTest, CameraLeansIntoThePush)
 TEST(CursorReplay, CameraSettlesInEveryMode)
 {
     const int shots[5] = {249, 400, 551, 702, 853};
-    std::string args = std::string("--frames 864 --script ") + WIREKEEP_TEST_DIR +
-                       "/replays/camera-modes.txt";
+    std::string args =
+        std::string("--frames 864 --script ") + WIREKEEP_TEST_DIR + "/replays/camera-modes.txt";
     for (int m = 0; m < 5; m++)
         args += " --state " + std::to_string(shots[m]) + ":" + TempPath("mode" + std::to_string(m));
     ASSERT_EQ(RunReplay(args), 0);
@@ -342,4 +359,4 @@ TEST(CursorReplay, CameraSettlesInEveryMode)
     }
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,9 @@ TEST(ScriptOptions, DirectivesSetTheOptionsAndCommentsStayComments)
 
 TEST(ScriptOptions, BadDirectivesNameTheirLine)
 {
-    const struct { const char *text, *message; } bad[] = {
+    const struct {
+        const char *text, *message;
+    } bad[] = {
         {"#! speed 4\n", "line 1: option speed wants 0 to 3"},
         {"#! volume\n", "line 1: option volume wants 0 to 127"},
         {"#! speed two\n", "line 1: option speed wants 0 to 3"},
@@ -64,7 +66,10 @@ TEST(ScriptOptions, TheLineReadsBack)
 TEST(ScriptRecorder, PlaysBackThePollsItSaw)
 {
     // Runs of polls: nothing, A, A with UP, nothing, VOLDOWN.
-    const struct { int polls; uint32_t down; } runs[] = {
+    const struct {
+        int polls;
+        uint32_t down;
+    } runs[] = {
         {3, 0}, {2, 1u << 12}, {4, (1u << 12) | 1u}, {1, 0}, {2, 1u << 17},
     };
     ScriptRecorder rec;
@@ -94,9 +99,11 @@ TEST(ScriptRecorder, PlaysBackThePollsItSaw)
 
 TEST(ReplayTool, AppliesTheScriptsOptionsBeforeTheFirstFrame)
 {
-    std::string script = TempPath("opts.txt"), state = TempPath("opts.json"), ev = TempPath("opts.ev");
+    std::string script = TempPath("opts.txt"), state = TempPath("opts.json"),
+                ev = TempPath("opts.ev");
     WriteFile(script, "#! speed 0 sound 0 music 0 blend 0 volume 50\n3\n");
-    ASSERT_EQ(RunReplay("--frames 2 --script " + script + " --state 0:" + state + " --events " + ev), 0);
+    ASSERT_EQ(
+        RunReplay("--frames 2 --script " + script + " --state 0:" + state + " --events " + ev), 0);
     std::string json = ReadFile(state);
     EXPECT_EQ(JsonNumber(json, "gamespeed"), 0);
     EXPECT_EQ(JsonNumber(json, "soundon"), 0);
@@ -107,7 +114,8 @@ TEST(ReplayTool, AppliesTheScriptsOptionsBeforeTheFirstFrame)
 }
 
 // Reads a PNG's pixels as libpng gives them: palette indices and the palette.
-bool ReadIndexedPNG(const std::string &path, std::vector<uint8_t> &pixels, std::vector<uint8_t> &rgb)
+bool ReadIndexedPNG(const std::string &path, std::vector<uint8_t> &pixels,
+                    std::vector<uint8_t> &rgb)
 {
     FILE *f = fopen(path.c_str(), "rb");
     if (!f)
@@ -122,7 +130,8 @@ bool ReadIndexedPNG(const std::string &path, std::vector<uint8_t> &pixels, std::
     png_init_io(png, f);
     png_read_info(png, info);
     bool ok = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 240 &&
-              png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+              png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+              png_get_bit_depth(png, info) == 8;
     png_colorp plte = nullptr;
     int n = 0;
     png_get_PLTE(png, info, &plte, &n);
@@ -141,8 +150,8 @@ TEST(ReplayTool, PNGHoldsThePicturesIndicesAndThePalette)
 {
     std::string script = TempPath("png.txt"), base = TempPath("pic");
     WriteFile(script, "5\n1 A\n30 RIGHT\n");
-    ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --frame 60:" + base + ".pgm --png 60:" + base +
-                        ".png"),
+    ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --frame 60:" + base +
+                        ".pgm --png 60:" + base + ".png"),
               0);
     std::vector<uint8_t> pixels, rgb;
     ASSERT_TRUE(ReadIndexedPNG(base + ".png", pixels, rgb));

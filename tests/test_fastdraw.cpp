@@ -12,8 +12,8 @@
 
 #include "enemies/lines.h"
 #include "player/minimap.h"
-#include "world/terrain.h"
 #include "testutil.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -49,11 +49,16 @@ void OldDarkRun(int from, int to)
 
 void OldDrawLine2(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 {
-    if (x1 < 0 && x2 < 0) return;
-    if (x1 > 319 && x2 > 319) return;
-    if (y1 < 0 && y2 < 0) return;
-    if (y1 > 239 && y2 > 239) return;
-    if (x1 == x2 && y1 == y2) return;
+    if (x1 < 0 && x2 < 0)
+        return;
+    if (x1 > 319 && x2 > 319)
+        return;
+    if (y1 < 0 && y2 < 0)
+        return;
+    if (y1 > 239 && y2 > 239)
+        return;
+    if (x1 == x2 && y1 == y2)
+        return;
     int dx = x2 - x1, dy = y2 - y1;
     int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     int n = adx > ady ? adx : ady;
@@ -124,7 +129,8 @@ void OldZlpoint(int x, int y, int z)
     }
 }
 
-const uint8_t oldmapcolor[20] = {2, 1, 6, 11, 9, 14, 4, 0, 0, 12, 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
+const uint8_t oldmapcolor[20] = {2, 1, 6,  11, 9,  14, 4,  0,  0,  12,
+                                 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
 
 inline void OldMapPut(int x, int y, uint8_t c)
 {
@@ -232,8 +238,8 @@ struct FastDrawTest : ::testing::Test {
         for (int i = 0; i < SCREENSIZE; i++)
             if (scrbuf[i] != want[i])
                 return ::testing::AssertionFailure()
-                       << "first difference at (" << i % 320 << ", " << i / 320 << "): " << int(scrbuf[i])
-                       << " instead of " << int(want[i]);
+                       << "first difference at (" << i % 320 << ", " << i / 320
+                       << "): " << int(scrbuf[i]) << " instead of " << int(want[i]);
         return ::testing::AssertionSuccess();
     }
 };
@@ -264,37 +270,39 @@ TEST_F(FastDrawTest, FadeOfEveryIndexThroughEveryStep)
 
 TEST_F(FastDrawTest, DarkRectHardCases)
 {
-    const struct { int16_t x1, y1, x2, y2; } cases[] = {
-        {0, 0, 320, 30},            // the title's bars: x = 320 is the next row's first pixel
-        {0, 220, 320, 239},         // ... and on the last row it falls off the buffer
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } cases[] = {
+        {0, 0, 320, 30},    // the title's bars: x = 320 is the next row's first pixel
+        {0, 220, 320, 239}, // ... and on the last row it falls off the buffer
         {160, 100, 310, 200},
-        {10, 50, 309, 214},         // the widest HUD panel
-        {-5, -5, 5, 5},             // off the top left: negative indices skipped
-        {300, 235, 400, 250},       // past the right and the bottom
-        {-400, 10, 700, 12},        // runs longer than a row overlap the next row's
-        {0, 0, 319, 239},           // the whole screen
-        {50, 50, 40, 60},           // x unsorted: nothing
-        {50, 60, 60, 50},           // y unsorted: nothing
+        {10, 50, 309, 214},   // the widest HUD panel
+        {-5, -5, 5, 5},       // off the top left: negative indices skipped
+        {300, 235, 400, 250}, // past the right and the bottom
+        {-400, 10, 700, 12},  // runs longer than a row overlap the next row's
+        {0, 0, 319, 239},     // the whole screen
+        {50, 50, 40, 60},     // x unsorted: nothing
+        {50, 60, 60, 50},     // y unsorted: nothing
         {-32768, -32768, -32768 + 5, 5},
         {32767, 0, 32767, 3},
-        {0, 239, 32767, 239},       // one huge run from the last row on
+        {0, 239, 32767, 239}, // one huge run from the last row on
         {-32768, 0, 32767, 1},
-        {319, 0, 320, 239},         // the right column and the next row's first pixel
-        {160, 120, 160, 120},       // one pixel
-        {10, 10, 24, 12},           // runs of 15, 16, 17, 31, 32 and 33: the last
-        {10, 10, 25, 12},           // block of a run overlaps the one before it
+        {319, 0, 320, 239},   // the right column and the next row's first pixel
+        {160, 120, 160, 120}, // one pixel
+        {10, 10, 24, 12},     // runs of 15, 16, 17, 31, 32 and 33: the last
+        {10, 10, 25, 12},     // block of a run overlaps the one before it
         {10, 10, 26, 12},
         {10, 10, 40, 12},
         {10, 10, 41, 12},
         {10, 10, 42, 12},
-        {10, 10, 56, 12},           // 47, 48, 49, 63, 64 and 65: a whole number
-        {10, 10, 57, 12},           // of blocks of 32 or one byte either side
+        {10, 10, 56, 12}, // 47, 48, 49, 63, 64 and 65: a whole number
+        {10, 10, 57, 12}, // of blocks of 32 or one byte either side
         {10, 10, 58, 12},
         {10, 10, 72, 12},
         {10, 10, 73, 12},
         {10, 10, 74, 12},
-        {300, 239, 319, 239},       // a run ending on the buffer's last byte
-        {-20, 0, 10, 0},            // ... and one cut at its first
+        {300, 239, 319, 239}, // a run ending on the buffer's last byte
+        {-20, 0, 10, 0},      // ... and one cut at its first
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDarkRect(c.x1, c.y1, c.x2, c.y2); },
@@ -320,18 +328,28 @@ TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
     // overlaps, at each offset within a block, and cut at either end of
     // the buffer; then the HUD's own bands.
     for (int n = 1; n <= 100; n++) {
-        for (int at : {0, 1, 15, 16, 31, 1000, 1001, 1017, SCREENSIZE - n, SCREENSIZE - n + 1, -n + 1, -5}) {
+        for (int at :
+             {0, 1, 15, 16, 31, 1000, 1001, 1017, SCREENSIZE - n, SCREENSIZE - n + 1, -n + 1, -5}) {
             const int from = at, to = at + n - 1;
-            ASSERT_TRUE(Same([&] { OldDarkRun(from, to); }, [&] { DarkRun(from, to); })) << from << ".." << to;
+            ASSERT_TRUE(Same([&] { OldDarkRun(from, to); }, [&] { DarkRun(from, to); }))
+                << from << ".." << to;
         }
     }
-    const struct { int from, to; } runs[] = {
-        {0, 20 * SCREENWIDTH - 1}, {20 * SCREENWIDTH + 210, 20 * SCREENWIDTH + 319},
-        {239 * SCREENWIDTH + 1, 239 * SCREENWIDTH + 318}, {5, 4}, {-100, -1}, {SCREENSIZE, SCREENSIZE + 50},
-        {-1000000, 5}, {-40000, SCREENSIZE + 40000},
+    const struct {
+        int from, to;
+    } runs[] = {
+        {0, 20 * SCREENWIDTH - 1},
+        {20 * SCREENWIDTH + 210, 20 * SCREENWIDTH + 319},
+        {239 * SCREENWIDTH + 1, 239 * SCREENWIDTH + 318},
+        {5, 4},
+        {-100, -1},
+        {SCREENSIZE, SCREENSIZE + 50},
+        {-1000000, 5},
+        {-40000, SCREENSIZE + 40000},
     };
     for (auto r : runs)
-        EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); })) << r.from << ".." << r.to;
+        EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); }))
+            << r.from << ".." << r.to;
 }
 
 // ---- The text formatter against the C library's. ----
@@ -349,16 +367,18 @@ template <class Lib, class Ours> testing::AssertionResult SameText(Lib lib, Ours
     l_textstring = -1;
     ours();
     if (memcmp(s_textstring, want, sizeof(want)) != 0)
-        return ::testing::AssertionFailure() << "text '" << std::string(s_textstring, strnlen(s_textstring, 128))
-                                             << "' instead of '" << std::string(want, strnlen(want, 128)) << "'";
+        return ::testing::AssertionFailure()
+               << "text '" << std::string(s_textstring, strnlen(s_textstring, 128))
+               << "' instead of '" << std::string(want, strnlen(want, 128)) << "'";
     if (l_textstring != n)
-        return ::testing::AssertionFailure() << "length " << int(l_textstring) << " instead of " << n;
+        return ::testing::AssertionFailure()
+               << "length " << int(l_textstring) << " instead of " << n;
     return ::testing::AssertionSuccess();
 }
 
-#define EXPECT_FORMATS_AS_SNPRINTF(...)                                                          \
-    EXPECT_TRUE(SameText([&](char *b) { return snprintf(b, 128, __VA_ARGS__); },               \
-                         [&] { TextPrintf(__VA_ARGS__); }))                                     \
+#define EXPECT_FORMATS_AS_SNPRINTF(...)                                                            \
+    EXPECT_TRUE(SameText([&](char *b) { return snprintf(b, 128, __VA_ARGS__); },                   \
+                         [&] { TextPrintf(__VA_ARGS__); }))                                        \
         << #__VA_ARGS__
 
 TEST(TextFormat, SameBytesAndLengthAsTheCLibrary)
@@ -409,28 +429,34 @@ TEST(TextFormat, RandomTextAndNumbers)
         for (int i = len(rng) / 4; i > 0; i--)
             b += (char)ch(rng);
         const int v = t % 2 ? num(rng) : small(rng);
-        ASSERT_TRUE(SameText([&](char *buf) { return snprintf(buf, 128, "%s %i%s", a.c_str(), v, b.c_str()); },
-                             [&] { TextPrintf("%s %i%s", a.c_str(), v, b.c_str()); }))
+        ASSERT_TRUE(SameText(
+            [&](char *buf) { return snprintf(buf, 128, "%s %i%s", a.c_str(), v, b.c_str()); },
+            [&] { TextPrintf("%s %i%s", a.c_str(), v, b.c_str()); }))
             << t;
     }
 }
 
 TEST_F(FastDrawTest, RectOutlineAgreesWithTheReference)
 {
-    const struct { int16_t x1, y1, x2, y2; } cases[] = {
-        {60, 100, 260, 150}, {260, 150, 60, 100}, {30, 30, 30, 30}, {0, 220, 320, 239}, {0, 0, 319, 239},
-        {-10, -10, 400, 300}, {300, 230, 500, 245}, {-500, 5, -400, 8}, {-32768, -32768, 32767, 32767},
-        {10, 239, 330, 239}, {0, -1, 5, 0}, {100, 10, 101, 11},
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } cases[] = {
+        {60, 100, 260, 150},  {260, 150, 60, 100}, {30, 30, 30, 30},
+        {0, 220, 320, 239},   {0, 0, 319, 239},    {-10, -10, 400, 300},
+        {300, 230, 500, 245}, {-500, 5, -400, 8},  {-32768, -32768, 32767, 32767},
+        {10, 239, 330, 239},  {0, -1, 5, 0},       {100, 10, 101, 11},
     };
     for (auto c : cases)
-        EXPECT_TRUE(Same([&] { OldDrawRect(c.x1, c.y1, c.x2, c.y2, 15); }, [&] { DrawRect(c.x1, c.y1, c.x2, c.y2, 15); }))
+        EXPECT_TRUE(Same([&] { OldDrawRect(c.x1, c.y1, c.x2, c.y2, 15); },
+                         [&] { DrawRect(c.x1, c.y1, c.x2, c.y2, 15); }))
             << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
     std::mt19937 rng(18);
     std::uniform_int_distribution<int> x(-400, 720), y(-40, 280);
     for (int t = 0; t < 400; t++) {
         int16_t x1 = (int16_t)x(rng), y1 = (int16_t)y(rng);
         int16_t x2 = (int16_t)x(rng), y2 = (int16_t)y(rng);
-        ASSERT_TRUE(Same([&] { OldDrawRect(x1, y1, x2, y2, 14); }, [&] { DrawRect(x1, y1, x2, y2, 14); }))
+        ASSERT_TRUE(
+            Same([&] { OldDrawRect(x1, y1, x2, y2, 14); }, [&] { DrawRect(x1, y1, x2, y2, 14); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
 }
@@ -442,11 +468,14 @@ TEST_F(FastDrawTest, TextAtEveryEdge)
     for (int ch = 1; ch < 256; ch++)
         all += (char)ch;
     const char *texts[] = {"Wave 12", "#@W%&MQ", "\x7f\x80\xff A", "i", all.c_str() + 100};
-    const struct { int16_t x, y; } spots[] = {
-        {0, 0}, {-1, -1}, {-15, -15}, {-16, -16}, {-7, 100}, {-100, 100}, {305, 225}, {304, 224},
-        {310, 230}, {319, 239}, {320, 240}, {318, -3}, {-3, 237}, {150, 120}, {-32768, 100},
-        {32767, 100}, {100, -32768}, {100, 32767}, {-8, 0}, {312, 100}, {0, -3}, {0, 237}, {0, -15},
-        {0, 239}, {100, 225}, {100, -16},
+    const struct {
+        int16_t x, y;
+    } spots[] = {
+        {0, 0},     {-1, -1},   {-15, -15},    {-16, -16},   {-7, 100},     {-100, 100},
+        {305, 225}, {304, 224}, {310, 230},    {319, 239},   {320, 240},    {318, -3},
+        {-3, 237},  {150, 120}, {-32768, 100}, {32767, 100}, {100, -32768}, {100, 32767},
+        {-8, 0},    {312, 100}, {0, -3},       {0, 237},     {0, -15},      {0, 239},
+        {100, 225}, {100, -16},
     };
     for (const char *t : texts) {
         for (auto s : spots) {
@@ -489,25 +518,59 @@ TEST_F(FastDrawTest, TextRandomSweep)
 
 TEST_F(FastDrawTest, ThickLineHardCases)
 {
-    const struct { int16_t x1, y1, x2, y2; } cases[] = {
-        {-32768, -32768, 32767, 32767}, {32767, -32768, -32768, 32767}, {-32768, 120, 32767, 121},
-        {160, -32768, 161, 32767},      {-32768, 0, 320, 240},          {0, 0, 319, 239},
-        {319, 239, 0, 0},               {1, 1, 318, 238},               {0, 120, 319, 120},
-        {160, 0, 160, 239},             {-1, -1, 320, 240},             {-5, 120, 5, 120},
-        {318, 1, 500, 1},               {1, 238, 1, 9000},              {100, 100, 101, 101},
-        {100, 100, 100, 101},           {-100, 50, 50, -100},           {-20000, 30000, 20000, -30000},
-        {400, 10, -30, 10},             {10, 300, 10, -2},              {319, 0, 0, 239},
-        {-1, 239, 320, 0},              {0, 1, 319, 1},                 {0, 238, 319, 238},
-        {-32768, 32767, 160, 120},      {160, 120, 32767, -32768},      {100, 100, 100, 100},
-        {2, 2, 1, 1},                   {-300, -200, 619, 439},         {-12345, 77, 32000, 78},
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } cases[] = {
+        {-32768, -32768, 32767, 32767},
+        {32767, -32768, -32768, 32767},
+        {-32768, 120, 32767, 121},
+        {160, -32768, 161, 32767},
+        {-32768, 0, 320, 240},
+        {0, 0, 319, 239},
+        {319, 239, 0, 0},
+        {1, 1, 318, 238},
+        {0, 120, 319, 120},
+        {160, 0, 160, 239},
+        {-1, -1, 320, 240},
+        {-5, 120, 5, 120},
+        {318, 1, 500, 1},
+        {1, 238, 1, 9000},
+        {100, 100, 101, 101},
+        {100, 100, 100, 101},
+        {-100, 50, 50, -100},
+        {-20000, 30000, 20000, -30000},
+        {400, 10, -30, 10},
+        {10, 300, 10, -2},
+        {319, 0, 0, 239},
+        {-1, 239, 320, 0},
+        {0, 1, 319, 1},
+        {0, 238, 319, 238},
+        {-32768, 32767, 160, 120},
+        {160, 120, 32767, -32768},
+        {100, 100, 100, 100},
+        {2, 2, 1, 1},
+        {-300, -200, 619, 439},
+        {-12345, 77, 32000, 78},
         // The shorter axis stepping up and down, in both directions and
         // both orders, through every carry of its fraction.
-        {10, 10, 300, 13},              {300, 13, 10, 10},              {10, 13, 300, 10},
-        {300, 10, 10, 13},              {10, 10, 13, 230},              {13, 230, 10, 10},
-        {13, 10, 10, 230},              {10, 230, 13, 10},              {200, 10, 10, 200},
-        {10, 200, 200, 10},             {-1000, 5, 1000, 236},          {5, -1000, 316, 1000},
-        {1, 1, 318, 2},                 {318, 238, 1, 237},             {0, 0, 2, 1},
-        {-32768, -32767, 32767, 32766}, {-32767, 32767, 32766, -32768}, {160, 120, 161, 32767},
+        {10, 10, 300, 13},
+        {300, 13, 10, 10},
+        {10, 13, 300, 10},
+        {300, 10, 10, 13},
+        {10, 10, 13, 230},
+        {13, 230, 10, 10},
+        {13, 10, 10, 230},
+        {10, 230, 13, 10},
+        {200, 10, 10, 200},
+        {10, 200, 200, 10},
+        {-1000, 5, 1000, 236},
+        {5, -1000, 316, 1000},
+        {1, 1, 318, 2},
+        {318, 238, 1, 237},
+        {0, 0, 2, 1},
+        {-32768, -32767, 32767, 32766},
+        {-32767, 32767, 32766, -32768},
+        {160, 120, 161, 32767},
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
@@ -521,11 +584,14 @@ TEST_F(FastDrawTest, ThickLineRandomSweep)
     // each line's picture against the reference's.
     std::mt19937 rng(13);
     std::uniform_int_distribution<int> near(-60, 380), far(-3000, 3300), any(-32768, 32767);
-    auto pick = [&](int kind) { return (int16_t)(kind == 0 ? near(rng) : kind == 1 ? far(rng) : any(rng)); };
+    auto pick = [&](int kind) {
+        return (int16_t)(kind == 0 ? near(rng) : kind == 1 ? far(rng) : any(rng));
+    };
     for (int t = 0; t < 6000; t++) {
         int k1 = t % 3, k2 = (t / 3) % 3;
         int16_t x1 = pick(k1), y1 = pick(k1), x2 = pick(k2), y2 = pick(k2);
-        ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, 200); }, [&] { DrawLine2(x1, y1, x2, y2, 200); }))
+        ASSERT_TRUE(Same([&] { OldDrawLine2(x1, y1, x2, y2, 200); },
+                         [&] { DrawLine2(x1, y1, x2, y2, 200); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
 }
@@ -534,15 +600,19 @@ TEST_F(FastDrawTest, ThickLineEveryShortLineAtTheEdges)
 {
     // Every line of up to 16 pixels either way from points on, next to and
     // just off each edge and corner of the screen.
-    const struct { int16_t x, y; } from[] = {
-        {0, 0}, {1, 1}, {2, 2}, {319, 239}, {318, 238}, {317, 237}, {0, 120}, {319, 120}, {160, 0},
-        {160, 239}, {-1, 120}, {320, 120}, {160, -1}, {160, 240}, {-3, -3}, {322, 242}, {160, 120},
+    const struct {
+        int16_t x, y;
+    } from[] = {
+        {0, 0},    {1, 1},     {2, 2},   {319, 239}, {318, 238}, {317, 237},
+        {0, 120},  {319, 120}, {160, 0}, {160, 239}, {-1, 120},  {320, 120},
+        {160, -1}, {160, 240}, {-3, -3}, {322, 242}, {160, 120},
     };
     for (auto f : from)
         for (int dy = -16; dy <= 16; dy++)
             for (int dx = -16; dx <= 16; dx++) {
                 const int16_t x2 = (int16_t)(f.x + dx), y2 = (int16_t)(f.y + dy);
-                ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); }, [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
+                ASSERT_TRUE(Same([&] { OldDrawLine2(f.x, f.y, x2, y2, 77); },
+                                 [&] { DrawLine2(f.x, f.y, x2, y2, 77); }))
                     << f.x << " " << f.y << " " << x2 << " " << y2;
             }
 }
@@ -612,10 +682,12 @@ TEST_F(FastDrawTest, ProjectionAgreesWithTheReference)
             zlvertex = t % 8;
             vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
             OldZlpoint(x, y, z);
-            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex], want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
+            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex],
+            want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
             vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 12345 + t;
             zlpoint(x, y, z);
-            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex], got[3] = vvis[zlvertex];
+            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex],
+            got[3] = vvis[zlvertex];
             ASSERT_EQ(std::vector<int32_t>(want, want + 4), std::vector<int32_t>(got, got + 4))
                 << "view " << view << " point " << x << " " << y << " " << z;
             (want[3] ? visible : hidden)++;
@@ -633,8 +705,8 @@ TEST_F(FastDrawTest, SplitTermsAgreeWithTheReference)
     // product and the perspective inside 32 bits, cells to the ends of a
     // byte, offsets across the cell and onto both edges, any height.
     std::mt19937 rng(18);
-    std::uniform_int_distribution<int> entry(-131072, 131072), shift(-(1 << 24), 1 << 24), cell(-128, 128),
-        offset(0, 65536), height(-1300000, 1300000), pick(0, 5);
+    std::uniform_int_distribution<int> entry(-131072, 131072), shift(-(1 << 24), 1 << 24),
+        cell(-128, 128), offset(0, 65536), height(-1300000, 1300000), pick(0, 5);
     const int edges[] = {0, 1, 63, 64, 65535, 65536};
     int visible = 0, hidden = 0;
     for (int view = 0; view < 300; view++) {
@@ -653,7 +725,8 @@ TEST_F(FastDrawTest, SplitTermsAgreeWithTheReference)
             zlvertex = t % 8;
             vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 777 + t;
             OldZlpoint(cx * FRACUNIT + dx, h, -(cy * FRACUNIT + dy));
-            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex], want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
+            want[0] = vbufferx[zlvertex], want[1] = vbuffery[zlvertex],
+            want[2] = vbufferz[zlvertex], want[3] = vvis[zlvertex];
             vbufferx[zlvertex] = vbuffery[zlvertex] = vbufferz[zlvertex] = 777 + t;
             int32_t sum[3];
             for (int p = 0; p < 3; p++) {
@@ -662,9 +735,11 @@ TEST_F(FastDrawTest, SplitTermsAgreeWithTheReference)
                          zlterm(-(cy * FRACUNIT), m[2]) + zlterm(-dy, m[2]) + (m[3] & ~63);
             }
             zlproject(sum[0], sum[1], sum[2]);
-            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex], got[3] = vvis[zlvertex];
+            got[0] = vbufferx[zlvertex], got[1] = vbuffery[zlvertex], got[2] = vbufferz[zlvertex],
+            got[3] = vvis[zlvertex];
             ASSERT_EQ(std::vector<int32_t>(want, want + 4), std::vector<int32_t>(got, got + 4))
-                << "view " << view << " cell " << cx << " " << cy << " offsets " << dx << " " << dy << " height " << h;
+                << "view " << view << " cell " << cx << " " << cy << " offsets " << dx << " " << dy
+                << " height " << h;
             (want[3] ? visible : hidden)++;
         }
     }
@@ -679,11 +754,15 @@ TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
     // open, and a few live mobs.
     FreshGame();
     std::mt19937 rng(17);
-    std::uniform_int_distribution<int> edge(-300, 620), size(-5, 200), cur(-3 * FRACUNIT, 67 * FRACUNIT), code(0, 25),
-        unlock(0, 12);
-    const struct { int16_t x0, y0, x1, y1; } panels[] = {
-        {246, 56, 304, 114}, {34, 54, 186, 186}, {0, 0, 320, 240}, {-40, 230, 400, 260}, {300, -30, 900, 5},
-        {10, 10, 10, 50}, {10, 10, 50, 10}, {50, 50, 40, 60}, {-32768, 100, 32767, 102}, {100, -32768, 104, 32767},
+    std::uniform_int_distribution<int> edge(-300, 620), size(-5, 200),
+        cur(-3 * FRACUNIT, 67 * FRACUNIT), code(0, 25), unlock(0, 12);
+    const struct {
+        int16_t x0, y0, x1, y1;
+    } panels[] = {
+        {246, 56, 304, 114},       {34, 54, 186, 186}, {0, 0, 320, 240},
+        {-40, 230, 400, 260},      {300, -30, 900, 5}, {10, 10, 10, 50},
+        {10, 10, 50, 10},          {50, 50, 40, 60},   {-32768, 100, 32767, 102},
+        {100, -32768, 104, 32767},
     };
     for (auto &c : map)
         c = (uint8_t)code(rng);
@@ -708,7 +787,8 @@ TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
             x0 = (int16_t)edge(rng), y0 = (int16_t)(edge(rng) / 2);
             x1 = (int16_t)(x0 + size(rng)), y1 = (int16_t)(y0 + size(rng));
         }
-        ASSERT_TRUE(Same([&] { OldRenderMap4(x0, y0, x1, y1); }, [&] { RenderMap4(x0, y0, x1, y1); }))
+        ASSERT_TRUE(
+            Same([&] { OldRenderMap4(x0, y0, x1, y1); }, [&] { RenderMap4(x0, y0, x1, y1); }))
             << x0 << " " << y0 << " " << x1 << " " << y1 << " cursor " << cursorx << " " << cursory;
     }
 }
@@ -740,8 +820,9 @@ TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
     // of the cells' byte coordinates and just past them.
     FreshGame();
     std::mt19937 rng(16);
-    std::uniform_int_distribution<int> code(0, 110), height(-6, 12), unlock(0, 12), cell(-2 * FRACUNIT, 66 * FRACUNIT),
-        angle(0, 4095), coin(0, 3), nudge(-3000, 3000), fraction(0, FRACUNIT - 1);
+    std::uniform_int_distribution<int> code(0, 110), height(-6, 12), unlock(0, 12),
+        cell(-2 * FRACUNIT, 66 * FRACUNIT), angle(0, 4095), coin(0, 3), nudge(-3000, 3000),
+        fraction(0, FRACUNIT - 1);
     // Cursor cells whose window's outer column or row is -128, -129, 127, 128.
     const int xends[] = {-121, -122, 120, 121}, yends[] = {-122, -123, 122, 123};
     std::vector<uint8_t> start(SCREENSIZE);

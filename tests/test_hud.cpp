@@ -140,18 +140,45 @@ TEST_F(Hud, BandsAndEdgeLines)
     memset(scrbuf, 7, sizeof(scrbuf));
     HudPass();
     const uint8_t dark = NextColor2[7], c = 14;
-    const struct { int x, y; uint8_t want; } px[] = {
+    const struct {
+        int x, y;
+        uint8_t want;
+    } px[] = {
         // Top band, funds box with its slanted edge.
-        {230, 10, dark}, {249, 10, dark}, {250, 10, 0}, {265, 10, 0}, {259, 19, 0},
+        {230, 10, dark},
+        {249, 10, dark},
+        {250, 10, 0},
+        {265, 10, 0},
+        {259, 19, 0},
         // Top edge on row 20: black two rows above, black, accent below.
-        {100, 18, 0}, {100, 19, dark}, {100, 20, 0}, {100, 21, c}, {100, 22, 7},
+        {100, 18, 0},
+        {100, 19, dark},
+        {100, 20, 0},
+        {100, 21, c},
+        {100, 22, 7},
         // The tab's slant at row 39 and the row-40 edge.
-        {227, 39, 7}, {228, 39, c}, {229, 39, 0}, {240, 39, dark}, {240, 38, 0},
-        {240, 40, 0}, {240, 41, c}, {240, 42, 7},
+        {227, 39, 7},
+        {228, 39, c},
+        {229, 39, 0},
+        {240, 39, dark},
+        {240, 38, 0},
+        {240, 40, 0},
+        {240, 41, c},
+        {240, 42, 7},
         // Bottom band at row 230, with both slanted edges.
-        {7, 230, 7}, {8, 230, c}, {9, 230, 0}, {10, 230, dark}, {309, 230, dark},
-        {310, 230, 0}, {311, 230, c}, {312, 230, 7},
-        {150, 219, c}, {150, 220, 0}, {150, 221, dark}, {0, 239, 0}, {319, 239, 0},
+        {7, 230, 7},
+        {8, 230, c},
+        {9, 230, 0},
+        {10, 230, dark},
+        {309, 230, dark},
+        {310, 230, 0},
+        {311, 230, c},
+        {312, 230, 7},
+        {150, 219, c},
+        {150, 220, 0},
+        {150, 221, dark},
+        {0, 239, 0},
+        {319, 239, 0},
     };
     for (auto p : px)
         EXPECT_EQ(scrbuf[p.y * SCREENWIDTH + p.x], p.want) << p.x << "," << p.y;
@@ -159,7 +186,10 @@ TEST_F(Hud, BandsAndEdgeLines)
 
 TEST_F(Hud, AccentColoursDimWithDpadPower)
 {
-    const struct { uint8_t power; uint8_t accent, wavelabel, liveslabel; } cases[] = {
+    const struct {
+        uint8_t power;
+        uint8_t accent, wavelabel, liveslabel;
+    } cases[] = {
         {0, 14, 13, 4},
         {15, 254, 253, 244},
     };
@@ -198,9 +228,12 @@ TEST_F(Hud, ModeBarMarksTheCurrentMode)
 
 TEST_F(Hud, CountdownToTheNextWave)
 {
-    const struct { int delay; const char *text; } cases[] = {
-        {400, "Next wave in 14"}, {1, "Next wave in 1"}, {15, "Next wave in 1"},
-        {29, "Next wave in 1"}, {30, "Next wave in 2"}, {0, ""},
+    const struct {
+        int delay;
+        const char *text;
+    } cases[] = {
+        {400, "Next wave in 14"}, {1, "Next wave in 1"},  {15, "Next wave in 1"},
+        {29, "Next wave in 1"},   {30, "Next wave in 2"}, {0, ""},
     };
     for (auto k : cases) {
         memset(scrbuf, 0, sizeof(scrbuf));
@@ -231,7 +264,12 @@ TEST_F(Hud, BuyListAppearsOneNamePerFrame)
 
 TEST_F(Hud, BuySelectionWithYAndX)
 {
-    const struct { uint8_t from; bool y, x; uint8_t to; int clicks; } cases[] = {
+    const struct {
+        uint8_t from;
+        bool y, x;
+        uint8_t to;
+        int clicks;
+    } cases[] = {
         {0, true, false, 0, 0}, {1, true, false, 0, 1}, {5, true, false, 4, 1},
         {5, false, true, 5, 0}, {4, false, true, 5, 1}, {0, false, true, 1, 1},
         {0, true, true, 1, 1},  {1, true, true, 1, 2},  {3, true, true, 3, 2},
@@ -259,8 +297,11 @@ TEST_F(Hud, BuySelectionWithYAndX)
 
 TEST_F(Hud, BuySelectionBoxAndHintsOnlyOnAMount)
 {
-    const struct { uint8_t visual, sel; bool box, yhint, xhint; } cases[] = {
-        {3, 0, true, false, true}, {3, 2, true, true, true}, {3, 5, true, true, false},
+    const struct {
+        uint8_t visual, sel;
+        bool box, yhint, xhint;
+    } cases[] = {
+        {3, 0, true, false, true},   {3, 2, true, true, true},    {3, 5, true, true, false},
         {1, 2, false, false, false}, {2, 2, false, false, false},
     };
     for (auto k : cases) {
@@ -270,7 +311,8 @@ TEST_F(Hud, BuySelectionBoxAndHintsOnlyOnAMount)
         towermenu = k.sel;
         HudPass();
         int top = dr[1] + 18 + 16 * k.sel;
-        EXPECT_EQ(scrbuf[top * SCREENWIDTH + dr[0] + 20] == 14, k.box) << int(k.visual) << int(k.sel);
+        EXPECT_EQ(scrbuf[top * SCREENWIDTH + dr[0] + 20] == 14, k.box)
+            << int(k.visual) << int(k.sel);
         EXPECT_EQ(scrbuf[(top + 16) * SCREENWIDTH + dr[2] - 10] == 14, k.box);
         EXPECT_EQ(Shows("Y", dr[2] - 16, dr[1] + 2, 14), k.yhint) << int(k.visual) << int(k.sel);
         EXPECT_EQ(Shows("X", dr[2] - 16, dr[3] - 18, 14), k.xhint) << int(k.visual) << int(k.sel);
@@ -279,7 +321,11 @@ TEST_F(Hud, BuySelectionBoxAndHintsOnlyOnAMount)
 
 TEST_F(Hud, BuyPriceBar)
 {
-    const struct { int32_t cost; uint8_t visual, sel; const char *price, *what; } cases[] = {
+    const struct {
+        int32_t cost;
+        uint8_t visual, sel;
+        const char *price, *what;
+    } cases[] = {
         {15, 2, 3, "15 GP", "Turret Mount"},
         {250, 3, 4, "250 GP", "SNIPER "},
         {0, 1, 0, nullptr, nullptr},
@@ -303,10 +349,13 @@ TEST_F(Hud, BuyPriceBar)
 
 TEST_F(Hud, SellRefundOrBlinkingIncorrectObject)
 {
-    const struct { int32_t cost; uint32_t frame; bool refund, incorrect; } cases[] = {
-        {200, 0, true, false}, {16, 15, true, false},
-        {0, 0, false, false}, {0, 9, false, false}, {0, 10, false, true},
-        {0, 19, false, true}, {0, 20, false, false}, {0, 35, false, true},
+    const struct {
+        int32_t cost;
+        uint32_t frame;
+        bool refund, incorrect;
+    } cases[] = {
+        {200, 0, true, false}, {16, 15, true, false}, {0, 0, false, false},  {0, 9, false, false},
+        {0, 10, false, true},  {0, 19, false, true},  {0, 20, false, false}, {0, 35, false, true},
     };
     for (auto k : cases) {
         memset(scrbuf, 0, sizeof(scrbuf));
@@ -314,7 +363,8 @@ TEST_F(Hud, SellRefundOrBlinkingIncorrectObject)
         cost = k.cost;
         count = k.frame;
         HudPass();
-        EXPECT_EQ(Shows("SELL FOR", dr1[0] + 8, dr1[1] + 2, 14), k.refund) << k.cost << " " << k.frame;
+        EXPECT_EQ(Shows("SELL FOR", dr1[0] + 8, dr1[1] + 2, 14), k.refund)
+            << k.cost << " " << k.frame;
         if (k.refund) {
             std::string gp = std::to_string(k.cost) + " GP";
             EXPECT_TRUE(Shows(gp, dr1[2] - 8 - 8 * (int)gp.size(), dr1[1] + 2, 14));
@@ -340,4 +390,4 @@ TEST_F(Hud, MapPanelBoxMarksTheCursor)
     EXPECT_EQ(scrbuf[50 * SCREENWIDTH + 100], NextColor2[NextColor2[7]]);
 }
 
-}  // namespace
+} // namespace

@@ -59,14 +59,17 @@ TEST_F(InputTest, PressCountersAndButtonpressed)
 
 TEST_F(InputTest, EveryEntryReadsItsButton)
 {
-    const struct { int joybutton, entry; } map[] = {
-        {JB_A, 0}, {JB_X, 1}, {JB_B, 2}, {JB_Y, 3}, {JB_L, 4}, {JB_R, 5},
-        {JB_VOLDOWN, 6}, {JB_VOLUP, 7}, {JB_START, 8}, {JB_SELECT, 9},
+    const struct {
+        int joybutton, entry;
+    } map[] = {
+        {JB_A, 0}, {JB_X, 1},       {JB_B, 2},     {JB_Y, 3},     {JB_L, 4},
+        {JB_R, 5}, {JB_VOLDOWN, 6}, {JB_VOLUP, 7}, {JB_START, 8}, {JB_SELECT, 9},
     };
     for (auto m : map) {
         Poll({m.joybutton});
         for (int e = 0; e < 12; e++)
-            EXPECT_EQ(button[e], e == m.entry ? 1 : 0) << "joystick " << m.joybutton << " entry " << e;
+            EXPECT_EQ(button[e], e == m.entry ? 1 : 0)
+                << "joystick " << m.joybutton << " entry " << e;
         Poll({});
     }
     EXPECT_EQ(button[10], 0);
@@ -75,13 +78,26 @@ TEST_F(InputTest, EveryEntryReadsItsButton)
 
 TEST_F(InputTest, DpadDirectionsAndPairs)
 {
-    const struct { std::initializer_list<int> down; int dpad; } cases[] = {
+    const struct {
+        std::initializer_list<int> down;
+        int dpad;
+    } cases[] = {
         {{}, -1},
-        {{JB_UP}, 0}, {{JB_UPRIGHT}, 1}, {{JB_RIGHT}, 2}, {{JB_DOWNRIGHT}, 3},
-        {{JB_DOWN}, 4}, {{JB_DOWNLEFT}, 5}, {{JB_LEFT}, 6}, {{JB_UPLEFT}, 7},
-        {{JB_UP, JB_DOWN}, 0}, {{JB_LEFT, JB_RIGHT}, 2},
-        {{JB_UP, JB_LEFT, JB_RIGHT}, 1}, {{JB_UP, JB_RIGHT}, 1}, {{JB_DOWN, JB_RIGHT}, 3},
-        {{JB_DOWN, JB_LEFT}, 5}, {{JB_UP, JB_LEFT}, 7},
+        {{JB_UP}, 0},
+        {{JB_UPRIGHT}, 1},
+        {{JB_RIGHT}, 2},
+        {{JB_DOWNRIGHT}, 3},
+        {{JB_DOWN}, 4},
+        {{JB_DOWNLEFT}, 5},
+        {{JB_LEFT}, 6},
+        {{JB_UPLEFT}, 7},
+        {{JB_UP, JB_DOWN}, 0},
+        {{JB_LEFT, JB_RIGHT}, 2},
+        {{JB_UP, JB_LEFT, JB_RIGHT}, 1},
+        {{JB_UP, JB_RIGHT}, 1},
+        {{JB_DOWN, JB_RIGHT}, 3},
+        {{JB_DOWN, JB_LEFT}, 5},
+        {{JB_UP, JB_LEFT}, 7},
     };
     for (auto &c : cases) {
         Poll(c.down);

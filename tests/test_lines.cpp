@@ -149,13 +149,14 @@ TEST_F(LinesTest, DrawTestOnBothEnds)
 {
     // z is the stored map y; the end's depth is about -z. Depth 0 or less,
     // or at the visibility limit, keeps the line from being drawn.
-    const struct { int32_t z1, z2; bool drawn; } cases[] = {
-        {-100000, -100000, true},
-        {-100000, 1000, false},     // end B behind the eye, still "visible"
-        {1000, -100000, false},     // end A behind the eye
-        {-100000, 95000, false},    // end B beyond the visibility limit
-        {95000, -100000, false},
-        {-2000, -2000, true},
+    const struct {
+        int32_t z1, z2;
+        bool drawn;
+    } cases[] = {
+        {-100000, -100000, true}, {-100000, 1000, false}, // end B behind the eye, still "visible"
+        {1000, -100000, false},                           // end A behind the eye
+        {-100000, 95000, false},                          // end B beyond the visibility limit
+        {95000, -100000, false},  {-2000, -2000, true},
     };
     for (auto c : cases) {
         FreshGame();
@@ -187,10 +188,14 @@ TEST_F(LinesTest, BurstIsADiamondFlyingOutAndUp)
 {
     SpawnBurst(1000000, 7000, 2000000, 9);
     const int32_t expect[4][14] = {
-        {20, 9, 1000000 - 32768, 7000, 2000000, 1000000, 7000, 2000000 + 32768, -8000, 2000, 0, 0, 2000, 8000},
-        {20, 9, 1000000 + 32768, 7000, 2000000, 1000000, 7000, 2000000 + 32768, 8000, 2000, 0, 0, 2000, 8000},
-        {20, 9, 1000000 - 32768, 7000, 2000000, 1000000, 7000, 2000000 - 32768, -8000, 2000, 0, 0, 2000, -8000},
-        {20, 9, 1000000 + 32768, 7000, 2000000, 1000000, 7000, 2000000 - 32768, 8000, 2000, 0, 0, 2000, -8000},
+        {20, 9, 1000000 - 32768, 7000, 2000000, 1000000, 7000, 2000000 + 32768, -8000, 2000, 0, 0,
+         2000, 8000},
+        {20, 9, 1000000 + 32768, 7000, 2000000, 1000000, 7000, 2000000 + 32768, 8000, 2000, 0, 0,
+         2000, 8000},
+        {20, 9, 1000000 - 32768, 7000, 2000000, 1000000, 7000, 2000000 - 32768, -8000, 2000, 0, 0,
+         2000, -8000},
+        {20, 9, 1000000 + 32768, 7000, 2000000, 1000000, 7000, 2000000 - 32768, 8000, 2000, 0, 0,
+         2000, -8000},
     };
     for (int i = 0; i < 4; i++) {
         const int32_t *f = reinterpret_cast<const int32_t *>(&vline[i]);

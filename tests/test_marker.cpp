@@ -100,23 +100,28 @@ struct MarkerTest : ::testing::Test {
     }
 };
 
-const std::vector<Ln> kBuildLines = {{0, 1, 14}, {1, 2, 14}, {2, 3, 14}, {3, 0, 14}, {0, 2, 15}, {1, 3, 15}};
+const std::vector<Ln> kBuildLines = {{0, 1, 14}, {1, 2, 14}, {2, 3, 14},
+                                     {3, 0, 14}, {0, 2, 15}, {1, 3, 15}};
 const std::vector<Ln> kBuyLines = {{0, 1, 14}, {1, 2, 14}, {2, 3, 14}, {3, 0, 14},
                                    {4, 5, 15}, {5, 6, 15}, {6, 7, 15}, {7, 4, 15}};
 
 TEST_F(MarkerTest, NotAllowedIsARedDoubleCross)
 {
     ExpectMarker(1, 0, {{0, 0, 25000}, {4, 0, 5000}}, {{1, 3, 4}, {0, 2, 4}, {5, 7, 4}, {4, 6, 4}});
-    ExpectMarker(1, 777, {{0, 0, 25000}, {4, 0, 5000}}, {{1, 3, 4}, {0, 2, 4}, {5, 7, 4}, {4, 6, 4}});
+    ExpectMarker(1, 777, {{0, 0, 25000}, {4, 0, 5000}},
+                 {{1, 3, 4}, {0, 2, 4}, {5, 7, 4}, {4, 6, 4}});
 }
 
 TEST_F(MarkerTest, BuildAndBuyMarkersPulse)
 {
-    const struct { uint32_t frame; int32_t m1, m2; } rows[] = {
-        {0, 0, 10000},            // on the cell's edges; the lower square 10000 out
+    const struct {
+        uint32_t frame;
+        int32_t m1, m2;
+    } rows[] = {
+        {0, 0, 10000}, // on the cell's edges; the lower square 10000 out
         {1, 899, 10999},
         {11, 9889, 10989},
-        {12, 788, 11988},         // 10788 and 11988 wrap at 10000
+        {12, 788, 11988}, // 10788 and 11988 wrap at 10000
         // The products wrap at 32 bits: (2^32 - 1) x 899 is 2^32 - 899.
         {0xFFFFFFFFu, 6397, 16297},
     };
@@ -154,4 +159,4 @@ TEST_F(MarkerTest, NoMarkerTouchesNothing)
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,9 +16,11 @@ struct MathTest : ::testing::Test {
 
 TEST_F(MathTest, QuarterWaveRows)
 {
-    const struct { int i, v; } rows[] = {
-        {0, 0}, {1, 101}, {2, 201}, {100, 10023}, {256, 25102}, {341, 32768},
-        {512, 46376}, {682, 56755}, {768, 60575}, {1000, 65494},
+    const struct {
+        int i, v;
+    } rows[] = {
+        {0, 0},        {1, 101},      {2, 201},      {100, 10023},  {256, 25102},
+        {341, 32768},  {512, 46376},  {682, 56755},  {768, 60575},  {1000, 65494},
         {1019, 65534}, {1020, 65534}, {1021, 65535}, {1022, 65535}, {1023, 65535},
     };
     for (auto r : rows)
@@ -29,8 +31,10 @@ TEST_F(MathTest, QuarterWaveRows)
 
 TEST_F(MathTest, FullWaveMirrorsAndPeaks)
 {
-    const struct { int a, sin, cos; } rows[] = {
-        {0, 0, 65535}, {1023, 65535, 0}, {1024, 65535, 0}, {2047, 0, -65535},
+    const struct {
+        int a, sin, cos;
+    } rows[] = {
+        {0, 0, 65535},     {1023, 65535, 0},  {1024, 65535, 0},  {2047, 0, -65535},
         {2048, 0, -65535}, {3071, -65535, 0}, {3072, -65535, 0}, {4095, 0, 65535},
     };
     for (auto r : rows) {
@@ -46,15 +50,19 @@ TEST_F(MathTest, FullWaveMirrorsAndPeaks)
 
 TEST_F(MathTest, AngleHelpers)
 {
-    const struct { int from, to, turn; } turns[] = {
+    const struct {
+        int from, to, turn;
+    } turns[] = {
         {0, 2048, 2048}, {0, 2049, -2047}, {2048, 0, -2048}, {4095, 0, 1}, {0, 4095, -1},
     };
     for (auto t : turns)
         EXPECT_EQ(calcturn(t.from, t.to), t.turn) << t.from << " -> " << t.to;
 
-    const struct { int a, r; } angles[] = {
-        {-1, 4095}, {4096, 0}, {70000, 368}, {-70000, 3728}, {0, 0}, {4095, 4095},
-        {INT32_MAX, 4095}, {INT32_MIN, 0},
+    const struct {
+        int a, r;
+    } angles[] = {
+        {-1, 4095}, {4096, 0},    {70000, 368},      {-70000, 3728},
+        {0, 0},     {4095, 4095}, {INT32_MAX, 4095}, {INT32_MIN, 0},
     };
     for (auto a : angles)
         EXPECT_EQ(SuperAngle(a.a), a.r) << a.a;
@@ -70,7 +78,8 @@ TEST_F(MathTest, AngleHelpers)
 
 TEST_F(MathTest, RandomBytesShareOneIndex)
 {
-    const uint8_t first[16] = {30, 193, 252, 152, 70, 237, 135, 54, 35, 249, 126, 200, 86, 176, 108, 172};
+    const uint8_t first[16] = {30, 193, 252, 152, 70, 237, 135, 54,
+                               35, 249, 126, 200, 86, 176, 108, 172};
     for (int i = 0; i < 16; i++)
         EXPECT_EQ(table_rnd[i], first[i]);
     int seen[256] = {};

@@ -108,11 +108,14 @@ TEST_F(Minimap, LockedRegionsAreBlack)
 {
     // Map x runs right, map y down: region (1, 0) lies right of region (0, 0).
     Columns();
-    cursorx = cursory = 8 * 65536;  // the corner of four regions, at (120, 120)
-    mapunlock[1 * 8 + 0] = 3;       // opens at wave 3
+    cursorx = cursory = 8 * 65536; // the corner of four regions, at (120, 120)
+    mapunlock[1 * 8 + 0] = 3;      // opens at wave 3
     mapunlock[0 * 8 + 1] = 0;
     mapunlock[1 * 8 + 1] = 0;
-    const struct { uint8_t wave; bool open; } cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
+    const struct {
+        uint8_t wave;
+        bool open;
+    } cases[] = {{1, false}, {2, false}, {3, true}, {4, true}};
     for (auto k : cases) {
         wave = k.wave;
         memset(scrbuf, 77, sizeof(scrbuf));
@@ -127,7 +130,8 @@ TEST_F(Minimap, LockedRegionsAreBlack)
 
 TEST_F(Minimap, MapColours)
 {
-    const uint8_t want[20] = {2, 1, 6, 11, 9, 14, 4, 0, 0, 12, 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
+    const uint8_t want[20] = {2, 1, 6,  11, 9,  14, 4,  0,  0,  12,
+                              8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
     EXPECT_EQ(memcmp(mapcolor, want, sizeof(want)), 0);
     // Codes without a colour (never stored in the map) show black.
     memset(map, 200, sizeof(map));
@@ -144,8 +148,13 @@ TEST_F(Minimap, EmptyRectanglesDrawNothing)
     mob[0].color = 13;
     mob[0].x = cursorx;
     mob[0].y = cursory;
-    const struct { int16_t x0, y0, x1, y1; } cases[] = {
-        {100, 100, 100, 140}, {100, 100, 90, 140}, {100, 100, 140, 100}, {100, 100, 140, 60},
+    const struct {
+        int16_t x0, y0, x1, y1;
+    } cases[] = {
+        {100, 100, 100, 140},
+        {100, 100, 90, 140},
+        {100, 100, 140, 100},
+        {100, 100, 140, 60},
     };
     for (auto k : cases) {
         memset(scrbuf, 77, sizeof(scrbuf));
@@ -166,14 +175,17 @@ TEST_F(Minimap, MobRingsAndTheirStrictBounds)
         mob[i].x = cursorx + (sx - 120) * 16384;
         mob[i].y = cursory + (sy - 120) * 16384;
     };
-    const struct { int sx, sy; bool drawn; } cases[] = {
-        {100, 120, false}, {140, 120, false}, {120, 100, false}, {120, 140, false},
-        {101, 120, true},  {139, 120, true},  {120, 101, true},  {120, 139, true},
-        {120, 120, true},
+    const struct {
+        int sx, sy;
+        bool drawn;
+    } cases[] = {
+        {100, 120, false}, {140, 120, false}, {120, 100, false},
+        {120, 140, false}, {101, 120, true},  {139, 120, true},
+        {120, 101, true},  {120, 139, true},  {120, 120, true},
     };
     for (auto k : cases) {
         memset(mob, 0, sizeof(mob));
-        place(0, k.sx, k.sy, 256 + 13);  // only the low byte counts
+        place(0, k.sx, k.sy, 256 + 13); // only the low byte counts
         memset(scrbuf, 77, sizeof(scrbuf));
         RenderMap4(100, 100, 140, 140);
         int ring = 0;
@@ -205,7 +217,7 @@ TEST_F(Minimap, MobRingsAndTheirStrictBounds)
 TEST_F(Minimap, MobsFollowTheCursorAndLaterSlotsWin)
 {
     cursorx = cursory = 32 * 65536;
-    Columns();  // no cell shows colour 5, 10 or 13
+    Columns(); // no cell shows colour 5, 10 or 13
     // Less than a quarter cell off the cursor truncates to the centre, on
     // both sides; a dead mob is not drawn.
     mob[0].hp = 1, mob[0].color = 5, mob[0].x = cursorx - 16383, mob[0].y = cursory + 16383;
@@ -213,9 +225,9 @@ TEST_F(Minimap, MobsFollowTheCursorAndLaterSlotsWin)
     mob[2].hp = 0, mob[2].color = 10, mob[2].x = cursorx, mob[2].y = cursory + 5 * 16384;
     RenderMap4(100, 100, 140, 140);
     EXPECT_EQ(At(119, 119), 5);
-    EXPECT_EQ(At(120, 119), 13);  // slot 1 over slot 0 where the rings meet
+    EXPECT_EQ(At(120, 119), 13); // slot 1 over slot 0 where the rings meet
     EXPECT_EQ(At(122, 120), 13);
-    EXPECT_EQ(At(121, 120), 5);   // slot 1's centre leaves slot 0's ring
+    EXPECT_EQ(At(121, 120), 5); // slot 1's centre leaves slot 0's ring
     int dead = 0;
     for (int i = 0; i < SCREENSIZE; i++)
         dead += scrbuf[i] == 10;
@@ -240,4 +252,4 @@ TEST_F(Minimap, RectanglesOffTheScreenStayInTheBuffer)
     EXPECT_EQ(At(299, 219), 77);
 }
 
-}  // namespace
+} // namespace

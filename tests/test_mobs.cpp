@@ -55,7 +55,10 @@ mob_t &Mob(int slot, int x, int y, int32_t alt = 0, int32_t hp = 100000)
     return m;
 }
 
-uint8_t &Cell(int x, int y) { return map[x * 64 + y]; }
+uint8_t &Cell(int x, int y)
+{
+    return map[x * 64 + y];
+}
 
 int LiveLines()
 {
@@ -79,9 +82,13 @@ int Frame()
 TEST_F(MobsTest, ReloadOfEachTurret)
 {
     // Turret, altitude it can reach, frames between shots, damage.
-    const struct { int type, alt, every, damage; } cases[] = {
-        {CELL_MINIGUN, 0, 11, 1}, {CELL_ANTIAIR, 80000, 21, 5},
-        {CELL_ARTILER, 0, 51, 10}, {CELL_SNIPER, 0, 81, 30},
+    const struct {
+        int type, alt, every, damage;
+    } cases[] = {
+        {CELL_MINIGUN, 0, 11, 1},
+        {CELL_ANTIAIR, 80000, 21, 5},
+        {CELL_ARTILER, 0, 51, 10},
+        {CELL_SNIPER, 0, 81, 30},
     };
     for (auto c : cases) {
         SetUp();
@@ -110,17 +117,19 @@ TEST_F(MobsTest, ReloadAcrossTheCounterWrap)
     Cell(20, 20) = CELL_MINIGUN;
     Mob(0, 21, 21);
     turret0[20 * 64 + 20] = 0xFFFFFFF8u;
-    count = 2;   // 10 frames after the stamp: not yet
+    count = 2; // 10 frames after the stamp: not yet
     Frame();
     EXPECT_EQ(mob[0].hp, 100000);
-    Frame();     // 11 frames
+    Frame(); // 11 frames
     EXPECT_EQ(mob[0].hp, 99999);
     EXPECT_EQ(turret0[20 * 64 + 20], 3u);
 }
 
 TEST_F(MobsTest, RangeIsChebyshevInWholeCells)
 {
-    const struct { int type, range, alt; } turrets[] = {
+    const struct {
+        int type, range, alt;
+    } turrets[] = {
         {CELL_MINIGUN, 3, 0}, {CELL_ANTIAIR, 4, 80000}, {CELL_ARTILER, 4, 0},
         {CELL_SLOWRAY, 4, 0}, {CELL_SNIPER, 5, 0},
     };
@@ -148,8 +157,11 @@ TEST_F(MobsTest, RangeIsChebyshevInWholeCells)
 TEST_F(MobsTest, AltitudeRules)
 {
     // Altitude, shot by ANTIAIR, shot by ARTILER.
-    const struct { int alt; bool antiair, artiler; } cases[] = {
-        {0, false, true}, {4999, false, true}, {5000, false, false},
+    const struct {
+        int alt;
+        bool antiair, artiler;
+    } cases[] = {
+        {0, false, true},    {4999, false, true}, {5000, false, false},
         {5001, true, false}, {8000, true, false}, {80000, true, false},
     };
     for (auto c : cases) {
@@ -158,7 +170,9 @@ TEST_F(MobsTest, AltitudeRules)
             Cell(20, 20) = (uint8_t)type;
             Mob(0, 21, 20, c.alt);
             bool shot = Frame() > 0;
-            bool expect = type == CELL_ANTIAIR ? c.antiair : type == CELL_ARTILER ? c.artiler : true;
+            bool expect = type == CELL_ANTIAIR   ? c.antiair
+                          : type == CELL_ARTILER ? c.artiler
+                                                 : true;
             EXPECT_EQ(shot, expect) << "type " << type << " alt " << c.alt;
             if (!expect) {
                 EXPECT_EQ(turret0[20 * 64 + 20], 0u) << "a refused shot keeps the stamp";
@@ -173,12 +187,13 @@ TEST_F(MobsTest, ShotLines)
     const int32_t tx = 20 * 65536 + 32768, ty = 20 * 65536 + 32768;
     const int32_t mx = 22 * 65536 + 1000, my = 19 * 65536 + 5000;
     const int32_t dx = mx - tx, dy = my - ty;
-    struct Expect { int type; int32_t alt, life, color, top, vx1, vz1; };
+    struct Expect {
+        int type;
+        int32_t alt, life, color, top, vx1, vz1;
+    };
     const Expect cases[] = {
-        {CELL_MINIGUN, 0, 4, 14, 30000, 0, 0},
-        {CELL_ANTIAIR, 80000, 4, 14, 30000, dx / 6, dy / 6},
-        {CELL_ARTILER, 0, 4, 14, 30000, 0, 0},
-        {CELL_SNIPER, 0, 4, 15, 80000, 0, 0},
+        {CELL_MINIGUN, 0, 4, 14, 30000, 0, 0}, {CELL_ANTIAIR, 80000, 4, 14, 30000, dx / 6, dy / 6},
+        {CELL_ARTILER, 0, 4, 14, 30000, 0, 0}, {CELL_SNIPER, 0, 4, 15, 80000, 0, 0},
         {CELL_SLOWRAY, 0, 1, 5, 30000, 0, 0},
     };
     for (auto c : cases) {
@@ -285,8 +300,13 @@ TEST_F(MobsTest, TurretsInTheLastRowAndColumn)
 
 TEST_F(MobsTest, SlowRayHalvesOnceRoundingDown)
 {
-    const struct { int rays, speed, step; } cases[] = {
-        {0, 7001, 7001}, {1, 7001, 3500}, {2, 7001, 3500}, {1, 6000, 3000},
+    const struct {
+        int rays, speed, step;
+    } cases[] = {
+        {0, 7001, 7001},
+        {1, 7001, 3500},
+        {2, 7001, 3500},
+        {1, 6000, 3000},
     };
     for (auto c : cases) {
         SetUp();
@@ -295,7 +315,7 @@ TEST_F(MobsTest, SlowRayHalvesOnceRoundingDown)
         if (c.rays > 1)
             Cell(19, 20) = CELL_SLOWRAY;
         mob_t &m = Mob(0, 20, 21);
-        m.x = 20 * 65536 + 65536;   // on the square's centre line: no sideways ease
+        m.x = 20 * 65536 + 65536; // on the square's centre line: no sideways ease
         m.speed = c.speed;
         int32_t y = m.y;
         EXPECT_EQ(Frame(), c.rays) << "one beam per ray";
@@ -317,9 +337,9 @@ TEST_F(MobsTest, SlowRayBeamEveryFrame)
 
 TEST_F(MobsTest, KillPaysTheWavesRewardAndLeavesDebris)
 {
-    wave = 39;   // reward 15
+    wave = 39; // reward 15
     Cell(20, 20) = CELL_SNIPER;
-    mob_t &m = Mob(0, 21, 21, 0, 30);   // exactly the sniper's damage
+    mob_t &m = Mob(0, 21, 21, 0, 30); // exactly the sniper's damage
     m.color = 7;
     const int32_t x = m.x;
     funds = 0;
@@ -353,7 +373,7 @@ TEST_F(MobsTest, OverkillStillPaysOnce)
 
 TEST_F(MobsTest, MobLostAtTheBaseInTheFrameItIsKilled)
 {
-    wave = 10;   // reward 2
+    wave = 10; // reward 2
     aimap[32 * 10 + 10] = 0;
     Cell(20, 23) = CELL_MINIGUN;
     mob_t &m = Mob(0, 21, 21, 0, 1);
@@ -406,10 +426,14 @@ TEST_F(MobsTest, LastLife)
 TEST_F(MobsTest, HeadingEasesByTheShorterTurn)
 {
     // Start angle, direction code, angle after one frame.
-    const struct { int32_t from; int code; int32_t to; } cases[] = {
-        {0, 1, 128}, {0, 3, -128}, {3072, 0, 3200}, {1024, 1, 1024},
-        {100, 2, 343}, {-1000, 0, -1000 + 1000 / 8}, {0, 2, 256},
-        {7, 0, 7}, {2048 + 100, 0, 2148 + 243},
+    const struct {
+        int32_t from;
+        int code;
+        int32_t to;
+    } cases[] = {
+        {0, 1, 128},     {0, 3, -128},  {3072, 0, 3200},
+        {1024, 1, 1024}, {100, 2, 343}, {-1000, 0, -1000 + 1000 / 8},
+        {0, 2, 256},     {7, 0, 7},     {2048 + 100, 0, 2148 + 243},
     };
     for (auto c : cases) {
         SetUp();
@@ -426,9 +450,15 @@ TEST_F(MobsTest, WalkAlongTheCodeEasingOntoTheCentreLine)
     // Cell (21, 21) is in square (10, 10); its centre lines are at 21 cells.
     const int32_t centre = 21 * 65536;
     const int32_t x0 = 21 * 65536 + 1001, y0 = 21 * 65536 + 5003;
-    const struct { int code; int32_t dx, dy; } cases[] = {
-        {0, (centre - x0) / 6, -700}, {1, 700, (centre - y0) / 6},
-        {2, (centre - x0) / 6, 700}, {3, -700, (centre - y0) / 6}, {5, 0, 0},
+    const struct {
+        int code;
+        int32_t dx, dy;
+    } cases[] = {
+        {0, (centre - x0) / 6, -700},
+        {1, 700, (centre - y0) / 6},
+        {2, (centre - x0) / 6, 700},
+        {3, -700, (centre - y0) / 6},
+        {5, 0, 0},
     };
     for (auto c : cases) {
         SetUp();
@@ -471,8 +501,12 @@ TEST_F(MobsTest, MobLeavingTheMapIsRemovedQuietly)
     EXPECT_EQ(wavedelay, 100) << "the wave ends in the same frame";
 
     // Placed outside the map on any side: removed before any grid is read.
-    const int32_t outside[][2] = {{-1, 100}, {100, -1}, {64 * 65536, 100}, {100, 64 * 65536},
-                                  {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}};
+    const int32_t outside[][2] = {{-1, 100},
+                                  {100, -1},
+                                  {64 * 65536, 100},
+                                  {100, 64 * 65536},
+                                  {INT32_MIN, INT32_MIN},
+                                  {INT32_MAX, INT32_MAX}};
     for (auto o : outside) {
         SetUp();
         mob_t &n = Mob(3, 0, 0);

@@ -74,10 +74,13 @@ TEST_F(ModelsTest, NearTheCursorOnly)
 {
     // A mob that is looked at has its hit flag cleared, whether or not any
     // of it lands on the screen: that tells which mobs pass the test.
-    const struct { int32_t dx, dy; bool near; } cases[] = {
-        {458751, 0, true}, {458752, 0, false}, {-458751, 0, true}, {-458752, 0, false},
-        {0, 327679, true}, {0, 327680, false}, {0, -327679, true}, {0, -327680, false},
-        {458751, -327679, true},
+    const struct {
+        int32_t dx, dy;
+        bool near;
+    } cases[] = {
+        {458751, 0, true},   {458752, 0, false},  {-458751, 0, true},
+        {-458752, 0, false}, {0, 327679, true},   {0, 327680, false},
+        {0, -327679, true},  {0, -327680, false}, {458751, -327679, true},
     };
     for (auto c : cases) {
         mob_t &m = Mob(0, cursorx + c.dx, cursory + c.dy, 0, 10);
@@ -149,7 +152,7 @@ TEST_F(ModelsTest, FirstVertexDecides)
     // time across the point where the first vertex is 20000 deep.
     bool sawdrawn = false, sawhidden = false;
     for (int32_t z = -cursory - 32768 - 19400; z >= -cursory - 32768 - 20600; z--) {
-        Eye(z, 20000);   // level with the model, so that it is on the screen
+        Eye(z, 20000); // level with the model, so that it is on the screen
         memset(scrbuf, 0, sizeof(scrbuf));
         Mob(0, cursorx, cursory, 0, 10);
         RenderMobs();
@@ -205,10 +208,10 @@ TEST_F(ModelsTest, LinesAreDrawnOverTheMobs)
     ASSERT_GT(alone, 0);
     // A line across the same square on the ground.
     memset(scrbuf, 0, sizeof(scrbuf));
-    SetNewLine(2, 14, cursorx - 32768, 0, cursory - 32768, cursorx + 32768, 0, cursory - 32768,
-               0, 0, 0, 0, 0, 0);
+    SetNewLine(2, 14, cursorx - 32768, 0, cursory - 32768, cursorx + 32768, 0, cursory - 32768, 0,
+               0, 0, 0, 0, 0);
     SpawnLine();
-    RenderMobs();  // the object pass of the play frame: mobs, then lines
+    RenderMobs(); // the object pass of the play frame: mobs, then lines
     RenderLines();
     EXPECT_GT(Pixels(14), 0);
     EXPECT_LT(Pixels(10), alone) << "the line covers part of the square";

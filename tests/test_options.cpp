@@ -73,19 +73,19 @@ protected:
 
 TEST_F(Menu, MovesAndClicks)
 {
-    const struct { uint8_t from; int dir, newdir; uint8_t to; int clicks; } cases[] = {
-        {0, UP, 1, 0, 0},        // nothing above the first item
-        {7, DOWN, 1, 7, 0},      // nothing below the last
-        {3, UP, 1, 2, 1},
-        {3, DOWN, 1, 4, 1},
-        {6, DOWN, 1, 7, 1},
-        {0, DOWN, 1, 1, 2},      // onto the speed line: it clicks as well
-        {2, UP, 1, 1, 2},
-        {3, UP, 2, 3, 0},        // held: no repeat
-        {3, NONE, 0, 3, 0},
-        {3, RIGHT, 1, 3, 0},     // sideways does nothing off the speed line
-        {3, DOWNRIGHT, 1, 3, 0},
-        {1, DOWN, 1, 2, 1},      // off the speed line: one click
+    const struct {
+        uint8_t from;
+        int dir, newdir;
+        uint8_t to;
+        int clicks;
+    } cases[] = {
+        {0, UP, 1, 0, 0},   // nothing above the first item
+        {7, DOWN, 1, 7, 0}, // nothing below the last
+        {3, UP, 1, 2, 1},        {3, DOWN, 1, 4, 1},
+        {6, DOWN, 1, 7, 1},      {0, DOWN, 1, 1, 2},  // onto the speed line: it clicks as well
+        {2, UP, 1, 1, 2},        {3, UP, 2, 3, 0},    // held: no repeat
+        {3, NONE, 0, 3, 0},      {3, RIGHT, 1, 3, 0}, // sideways does nothing off the speed line
+        {3, DOWNRIGHT, 1, 3, 0}, {1, DOWN, 1, 2, 1},  // off the speed line: one click
     };
     for (auto k : cases) {
         menuitem = k.from;
@@ -98,11 +98,17 @@ TEST_F(Menu, MovesAndClicks)
 
 TEST_F(Menu, SpeedLineSidewaysAndWrapArounds)
 {
-    const struct { int32_t from; int dir; bool a; int32_t to; int clicks; } cases[] = {
-        {2, RIGHT, false, 3, 1}, {3, RIGHT, false, 0, 1}, {0, LEFT, false, 3, 1},
-        {2, LEFT, false, 1, 1},  {1, LEFT, false, 0, 1},
-        {2, UPRIGHT, false, 2, 1}, {2, DOWNRIGHT, false, 2, 1},  // diagonals: click only
-        {3, NONE, true, 0, 0},   {1, NONE, true, 2, 0},          // A: one step slower, silently
+    const struct {
+        int32_t from;
+        int dir;
+        bool a;
+        int32_t to;
+        int clicks;
+    } cases[] = {
+        {2, RIGHT, false, 3, 1},     {3, RIGHT, false, 0, 1}, {0, LEFT, false, 3, 1},
+        {2, LEFT, false, 1, 1},      {1, LEFT, false, 0, 1},  {2, UPRIGHT, false, 2, 1},
+        {2, DOWNRIGHT, false, 2, 1},                        // diagonals: click only
+        {3, NONE, true, 0, 0},       {1, NONE, true, 2, 0}, // A: one step slower, silently
     };
     for (auto k : cases) {
         menuitem = 1;
@@ -116,8 +122,14 @@ TEST_F(Menu, SpeedLineSidewaysAndWrapArounds)
 
 TEST_F(Menu, ActionsOnAOrB)
 {
-    const struct { uint8_t item; bool a, b; } presses[] = {
-        {0, true, false}, {2, false, true}, {4, true, true}, {1, false, true},
+    const struct {
+        uint8_t item;
+        bool a, b;
+    } presses[] = {
+        {0, true, false},
+        {2, false, true},
+        {4, true, true},
+        {1, false, true},
     };
     for (auto p : presses) {
         cursormode = CM_MENU;
@@ -150,8 +162,14 @@ TEST_F(Menu, ActionsOnAOrB)
 
 TEST_F(Menu, MusicOffAndOnPicksTheCurrentTrack)
 {
-    const struct { uint8_t wave; std::vector<int> on; } cases[] = {
-        {0, {}}, {10, {MUS_GAME2}}, {15, {MUS_GAME2}}, {21, {MUS_GAME1}},
+    const struct {
+        uint8_t wave;
+        std::vector<int> on;
+    } cases[] = {
+        {0, {}},
+        {10, {MUS_GAME2}},
+        {15, {MUS_GAME2}},
+        {21, {MUS_GAME1}},
     };
     for (auto k : cases) {
         wave = k.wave;
@@ -302,7 +320,7 @@ TEST(MenuTables, TextsHaveTheirWidths)
         EXPECT_EQ(strlen(s), 3u) << s;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -316,8 +334,8 @@ TEST(MenuTour, RunsToTheEndScreenAndOut)
     // The key pressed on the end screen is seen in frame 538, which ends
     // the loop: the state after it, at 539, is the last one written, and
     // the tool says so of the one at 2000 with status 2.
-    ASSERT_EQ(RunReplay("--frames 2000 --script " + script + " --events " + ev + " --state 539:" + end +
-                        " --state 2000:" + never),
+    ASSERT_EQ(RunReplay("--frames 2000 --script " + script + " --events " + ev +
+                        " --state 539:" + end + " --state 2000:" + never),
               2);
     std::string state = ReadFile(end);
     EXPECT_EQ(JsonNumber(state, "count"), 539);
@@ -335,13 +353,13 @@ TEST(MenuTour, RunsToTheEndScreenAndOut)
     // off and on before the first wave (nothing restarts) and during it
     // (its track restarts); the pause of the restart; the title track.
     std::string eventlog = ReadFile(ev);
-    for (const char *line : {"11 mode 5\n", "279 music 128\n", "411 music 1\n", "428 music 128\n",
-                             "432 music 1\n", "444 music 128\n", "475 music 0\n", "475 mode 4\n",
-                             "496 mode 5\n", "527 mode 6\n"})
+    for (const char *line :
+         {"11 mode 5\n", "279 music 128\n", "411 music 1\n", "428 music 128\n", "432 music 1\n",
+          "444 music 128\n", "475 music 0\n", "475 mode 4\n", "496 mode 5\n", "527 mode 6\n"})
         EXPECT_NE(eventlog.find(line), std::string::npos) << line;
     EXPECT_EQ(eventlog.find("283 music"), std::string::npos);
     remove(ev.c_str());
     remove(end.c_str());
 }
 
-}  // namespace
+} // namespace

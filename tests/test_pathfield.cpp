@@ -11,8 +11,14 @@ struct PathTest : ::testing::Test {
     void SetUp() override { FreshGame(); }
 };
 
-int32_t &Aim(int sx, int sy) { return aimap[32 * sx + sy]; }
-int32_t Dir(int sx, int sy) { return dirmap[32 * sx + sy]; }
+int32_t &Aim(int sx, int sy)
+{
+    return aimap[32 * sx + sy];
+}
+int32_t Dir(int sx, int sy)
+{
+    return dirmap[32 * sx + sy];
+}
 
 int MaxDistance()
 {
@@ -23,8 +29,14 @@ int MaxDistance()
     return best;
 }
 
-int SpawnSquareX() { return (spawnx - 65536) / 131072; }
-int SpawnSquareY() { return (spawny - 65536) / 131072; }
+int SpawnSquareX()
+{
+    return (spawnx - 65536) / 131072;
+}
+int SpawnSquareY()
+{
+    return (spawny - 65536) / 131072;
+}
 
 // An empty, fully open map for fixtures: ground everywhere.
 void EmptyMap()
@@ -135,8 +147,15 @@ TEST_F(PathTest, TiesGoToTheFirstInScanOrder)
     // (20, 12) is five steps away on two branches that meet it from the
     // left and the right in the same row; the left one (smaller sx) wins.
     Square(20, 9, CELL_BASE);
-    for (auto s : {std::pair{19, 9}, {21, 9}, {19, 10}, {21, 10}, {19, 11}, {21, 11},
-                   {19, 12}, {21, 12}, {20, 12}})
+    for (auto s : {std::pair{19, 9},
+                   {21, 9},
+                   {19, 10},
+                   {21, 10},
+                   {19, 11},
+                   {21, 11},
+                   {19, 12},
+                   {21, 12},
+                   {20, 12}})
         Square(s.first, s.second, CELL_ROAD);
     BuildPathField();
     EXPECT_EQ(Aim(11, 11), 2);
@@ -170,9 +189,12 @@ TEST_F(PathTest, NeighboursAreTriedLeftRightUpDown)
 {
     // Road on some sides of a lone base: the spawn is the neighbour tried
     // last, in the order (sx - 1), (sx + 1), (sy - 1), (sy + 1).
-    const struct { bool left, right, up, down; int sx, sy; } cases[] = {
-        {true, true, true, true, 10, 11}, {true, true, true, false, 10, 9},
-        {true, true, false, false, 11, 10}, {true, false, true, false, 10, 9},
+    const struct {
+        bool left, right, up, down;
+        int sx, sy;
+    } cases[] = {
+        {true, true, true, true, 10, 11},    {true, true, true, false, 10, 9},
+        {true, true, false, false, 11, 10},  {true, false, true, false, 10, 9},
         {false, true, false, false, 11, 10}, {true, false, false, false, 9, 10},
     };
     for (auto c : cases) {
@@ -203,10 +225,10 @@ TEST_F(PathTest, EdgeSquaresAreReachedButNotExpanded)
     EmptyMap();
     Square(1, 5, CELL_BASE);
     Square(0, 5, CELL_ROAD);
-    Square(0, 6, CELL_ROAD);   // only joined through (0, 5)
+    Square(0, 6, CELL_ROAD); // only joined through (0, 5)
     Square(1, 30, CELL_BASE);
     Square(1, 31, CELL_ROAD);
-    Square(2, 31, CELL_ROAD);  // only joined through (1, 31)
+    Square(2, 31, CELL_ROAD); // only joined through (1, 31)
     BuildPathField();
     EXPECT_EQ(Aim(0, 5), 1);
     EXPECT_EQ(Dir(0, 5), 1);
@@ -297,12 +319,12 @@ void Front(int extra)
             Square(sx, sy, CELL_ROAD);
     for (int sx = 1; sx <= extra; sx++)
         Square(sx, 0, CELL_ROAD);
-    Square(0, 2, CELL_ROAD);   // two steps: reached in the second pass
+    Square(0, 2, CELL_ROAD); // two steps: reached in the second pass
 }
 
 TEST_F(PathTest, APassReaching256SquaresEndsTheSearch)
 {
-    Front(16);   // 240 + 16: the first pass reaches 256 squares
+    Front(16); // 240 + 16: the first pass reaches 256 squares
     BuildPathField();
     EXPECT_EQ(Aim(1, 2), 1);
     EXPECT_EQ(Aim(16, 0), 1);
@@ -310,7 +332,7 @@ TEST_F(PathTest, APassReaching256SquaresEndsTheSearch)
     EXPECT_EQ(SpawnSquareX(), 30);
     EXPECT_EQ(SpawnSquareY(), 16);
 
-    Front(15);   // 255: the search goes on
+    Front(15); // 255: the search goes on
     BuildPathField();
     EXPECT_EQ(Aim(0, 2), 2);
     EXPECT_EQ(Dir(0, 2), 1);

@@ -36,7 +36,9 @@ struct PipelineTest : ::testing::Test {
 TEST_F(PipelineTest, ProjectsTheWorkedExamplesFromAZeroCamera)
 {
     zlclearscene();
-    const struct { int x, y, z, sx, sy, depth; } rows[] = {
+    const struct {
+        int x, y, z, sx, sy, depth;
+    } rows[] = {
         {0, 0, 0, 140, 120, 0},
         {65536, 0, 0, 395, 120, 0},
         {0, 65536, 0, 140, -135, 0},
@@ -56,7 +58,9 @@ TEST_F(PipelineTest, ProjectsTheWorkedExamplesFromAZeroCamera)
 TEST_F(PipelineTest, VisibilityLimitIsMinus90000Exclusive)
 {
     DepthProbeMatrix();
-    const struct { int depth, visible; } rows[] = {
+    const struct {
+        int depth, visible;
+    } rows[] = {
         {-90000, 0}, {-89999, 1}, {-200000, 0}, {-1, 1}, {500000, 1},
     };
     for (auto r : rows) {
@@ -94,10 +98,10 @@ TEST_F(PipelineTest, HiddenPointLeavesTheSlotStale)
 
 TEST_F(PipelineTest, ExactOneRoundsTheOtherFactorDownTo64)
 {
-    const int32_t in[16] = {100, -100, 65535, -1, 63, 64, -64, -65, 0, 1, 127, 128,
-                            4194303, -4194304, 65536, -65536};
-    const int32_t out[16] = {64, -128, 65472, -64, 0, 64, -64, -128, 0, 0, 64, 128,
-                             4194240, -4194304, 65536, -65536};
+    const int32_t in[16] = {100, -100, 65535, -1,  63,      64,       -64,   -65,
+                            0,   1,    127,   128, 4194303, -4194304, 65536, -65536};
+    const int32_t out[16] = {64, -128, 65472, -64, 0,       64,       -64,   -128,
+                             0,  0,    64,    128, 4194240, -4194304, 65536, -65536};
     memcpy(matrix, in, sizeof(matrix));
     memset(matrix2, 0, sizeof(matrix2));
     matrix2[0] = matrix2[5] = matrix2[10] = matrix2[15] = 65536;
@@ -112,18 +116,18 @@ TEST_F(PipelineTest, RotationSignsFollowTheOperandTable)
     // pre-shift while -65535 becomes -65536 (the shift floors). About y the
     // +x axis turns to +z (away from the eye); about z it turns to +y; about
     // x the +y axis turns to +z.
-    const struct { void (*rot)(int); int col; int32_t x, y, z; } rows[] = {
-        {zlrotatey, 0, 0, 0, 65472},
-        {zlrotatey, 2, -65536, 0, 0},
-        {zlrotatez, 0, 0, 65472, 0},
-        {zlrotatez, 1, -65536, 0, 0},
-        {zlrotatex, 1, 0, 0, 65472},
-        {zlrotatex, 2, 0, -65536, 0},
+    const struct {
+        void (*rot)(int);
+        int col;
+        int32_t x, y, z;
+    } rows[] = {
+        {zlrotatey, 0, 0, 0, 65472},  {zlrotatey, 2, -65536, 0, 0}, {zlrotatez, 0, 0, 65472, 0},
+        {zlrotatez, 1, -65536, 0, 0}, {zlrotatex, 1, 0, 0, 65472},  {zlrotatex, 2, 0, -65536, 0},
     };
     for (auto r : rows) {
         memset(matrix, 0, sizeof(matrix));
         matrix[0] = matrix[5] = matrix[10] = matrix[15] = 65536;
-        r.rot(1024 + 4096 * 3);  // the operation reduces its angle
+        r.rot(1024 + 4096 * 3); // the operation reduces its angle
         EXPECT_EQ(matrix[0 * 4 + r.col], r.x) << "column " << r.col;
         EXPECT_EQ(matrix[1 * 4 + r.col], r.y) << "column " << r.col;
         EXPECT_EQ(matrix[2 * 4 + r.col], r.z) << "column " << r.col;
@@ -145,10 +149,12 @@ TEST_F(PipelineTest, ViewUsesTheCameraFromBeforeTheStep)
 
 TEST_F(PipelineTest, CameraGlidesAndLeavesSmallGaps)
 {
-    const struct { int i, target, from, next; } rows[] = {
+    const struct {
+        int i, target, from, next;
+    } rows[] = {
         // Angles: an eighth of the shorter turn, truncated towards zero.
         {3, 0, 4000, 4012},
-        {4, 4000, 0, -12},  // -96 / 8: leaves 0..4095 until the next step
+        {4, 4000, 0, -12}, // -96 / 8: leaves 0..4095 until the next step
         {5, 7, 0, 0},
         {5, 8, 0, 1},
         {3, 0, 7, 7},
@@ -229,4 +235,4 @@ TEST_F(PipelineTest, SecondPushOverwritesTheSavedMatrix)
     EXPECT_EQ(matrix[0], 100);
 }
 
-}  // namespace
+} // namespace

@@ -34,9 +34,12 @@ struct RasterTest : ::testing::Test {
 
 TEST_F(RasterTest, PaletteDarkensRowByRowWithRounding)
 {
-    const struct { int i, r, g, b; } checks[] = {
-        {17, 0, 0, 136}, {22, 136, 68, 0}, {31, 204, 204, 204}, {47, 163, 163, 163},
-        {127, 52, 52, 52}, {246, 4, 1, 0}, {254, 7, 7, 1}, {255, 7, 7, 7}, {14, 255, 255, 85},
+    const struct {
+        int i, r, g, b;
+    } checks[] = {
+        {17, 0, 0, 136},     {22, 136, 68, 0},  {31, 204, 204, 204},
+        {47, 163, 163, 163}, {127, 52, 52, 52}, {246, 4, 1, 0},
+        {254, 7, 7, 1},      {255, 7, 7, 7},    {14, 255, 255, 85},
     };
     for (auto c : checks) {
         EXPECT_EQ(palette[3 * c.i], c.r) << c.i;
@@ -53,9 +56,11 @@ TEST_F(RasterTest, PaletteDarkensRowByRowWithRounding)
 
 TEST_F(RasterTest, ShadeTables)
 {
-    const struct { int i, n0, n2; } rows[] = {
-        {0, 16, 48}, {15, 31, 63}, {207, 223, 255}, {208, 224, 240}, {223, 239, 255},
-        {239, 255, 255}, {240, 240, 240}, {255, 255, 255},
+    const struct {
+        int i, n0, n2;
+    } rows[] = {
+        {0, 16, 48},     {15, 31, 63},    {207, 223, 255}, {208, 224, 240},
+        {223, 239, 255}, {239, 255, 255}, {240, 240, 240}, {255, 255, 255},
     };
     for (auto r : rows) {
         EXPECT_EQ(NextColor0[r.i], r.n0) << r.i;
@@ -69,7 +74,8 @@ TEST_F(RasterTest, PostRenderFadesOrClears)
     memset(tcamera, 0, sizeof(tcamera));
     screenblend = 1;
     scrbuf[1000] = 15;
-    const int expect[] = {31, 47, 63, 79, 95, 111, 127, 143, 159, 175, 191, 207, 223, 239, 255, 255};
+    const int expect[] = {31,  47,  63,  79,  95,  111, 127, 143,
+                          159, 175, 191, 207, 223, 239, 255, 255};
     for (int f = 0; f < 16; f++) {
         PostRender();
         EXPECT_EQ(scrbuf[1000], expect[f]) << "frame " << f;
@@ -91,14 +97,14 @@ TEST_F(RasterTest, DarkRectWrapsThroughColumn320)
             if (y >= 220)
                 want = 63;
             if (y >= 221 && x == 0)
-                want = NextColor2[63];  // darkened again through x = 320 of the row above
+                want = NextColor2[63]; // darkened again through x = 320 of the row above
             ASSERT_EQ(scrbuf[y * 320 + x], want) << x << "," << y;
         }
     }
     memset(scrbuf, 15, sizeof(scrbuf));
-    DarkRect(20, 10, 10, 30);  // corners not sorted: nothing
+    DarkRect(20, 10, 10, 30); // corners not sorted: nothing
     DarkRect(10, 30, 20, 10);
-    DarkRect(-5, -5, -1, -1);  // outside the buffer: skipped
+    DarkRect(-5, -5, -1, -1); // outside the buffer: skipped
     for (int i = 0; i < SCREENSIZE; i++)
         ASSERT_EQ(scrbuf[i], 15);
 }
@@ -132,7 +138,9 @@ TEST_F(RasterTest, ThickLineCases)
 
 TEST_F(RasterTest, ThickLineRejectionAndClipping)
 {
-    const struct { int x1, y1, x2, y2; } none[] = {
+    const struct {
+        int x1, y1, x2, y2;
+    } none[] = {
         {-10, 5, -1, 50}, {320, 5, 400, 50}, {5, -3, 60, -1}, {5, 240, 60, 300}, {50, 50, 50, 50},
     };
     for (auto l : none)
@@ -154,7 +162,7 @@ TEST_F(RasterTest, ThickLineRejectionAndClipping)
     DrawLine2(-32768, -32768, 32767, 32767, 9);
     for (auto p : Drawn())
         EXPECT_TRUE(p.first >= 0 && p.first < 320 && p.second >= 0 && p.second < 240);
-    EXPECT_FALSE(Drawn().empty());  // the diagonal crosses the screen
+    EXPECT_FALSE(Drawn().empty()); // the diagonal crosses the screen
     EXPECT_EQ(scrbuf[0], 0);
 }
 

@@ -149,7 +149,8 @@ TEST_P(Replays, PlayAsTheyAlwaysHave)
         GTEST_SKIP() << "regenerated " << golden;
     }
     std::vector<std::string> want = Lines(ReadFile(golden));
-    ASSERT_FALSE(want.empty()) << "no golden for " << r.name << "; make one with WIREKEEP_REGEN_GOLDEN=1";
+    ASSERT_FALSE(want.empty()) << "no golden for " << r.name
+                               << "; make one with WIREKEEP_REGEN_GOLDEN=1";
     ASSERT_EQ(want.size(), got.size()) << golden << " lists other checkpoints than the table";
     // Earliest checkpoint first: the first difference says where play changed.
     std::vector<size_t> order;
@@ -201,7 +202,8 @@ int CountEvents(const std::string &events, const std::string &what)
 // through and the rest are shot down. What the game shows, beside the digests.
 void CombatPlaysOut(const Replay &r, const Played &p)
 {
-    const std::string &mid5000 = p.states.at(5000), &mid6280 = p.states.at(6280), &end = p.states.at(12000);
+    const std::string &mid5000 = p.states.at(5000), &mid6280 = p.states.at(6280),
+                      &end = p.states.at(12000);
     // Nothing is bought or sold between frames 4500 and 6300, in waves 8 and 9.
     long long before = JsonNumber(mid5000, "funds"), after = JsonNumber(mid6280, "funds");
     EXPECT_GT(after, before + 5) << "kills pay, beyond the plant's 5 at the start of wave 9";
@@ -212,7 +214,8 @@ void CombatPlaysOut(const Replay &r, const Played &p)
     // Lives lost and one sale beep; every wave start plays the victory.
     EXPECT_EQ(CountEvents(p.events, "sound 1"), 4 + 1);
     EXPECT_EQ(CountEvents(p.events, "sound 3"), JsonNumber(end, "wave"));
-    EXPECT_EQ(CountEvents(p.events, "sound 2"), 12) << "two mounts, nine turrets and a plant bought";
+    EXPECT_EQ(CountEvents(p.events, "sound 2"), 12)
+        << "two mounts, nine turrets and a plant bought";
     std::vector<long long> map = JsonValues(end, "map");
     ASSERT_EQ(map.size(), 4096u);
     int turrets = 0, plants = 0;

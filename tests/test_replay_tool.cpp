@@ -36,7 +36,10 @@ TEST(ReplayScript, ParsesCountsNamesAndComments)
 
 TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
 {
-    const struct { std::string text; const char *message; } bad[] = {
+    const struct {
+        std::string text;
+        const char *message;
+    } bad[] = {
         {"1 A\nx A\n", "line 2"},
         {"2 JUMP\n", "unknown control 'JUMP'"},
         {"-1 A\n", "line 1"},
@@ -117,8 +120,8 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
     WriteFile(dir + "/huge.txt", "");
     std::filesystem::resize_file(dir + "/huge.txt", MAXSCRIPTBYTES + 1);
     const struct {
-        std::vector<std::string> args;  // empty words are kept as they are
-        const char *message;            // a part of the first line of standard error
+        std::vector<std::string> args; // empty words are kept as they are
+        const char *message;           // a part of the first line of standard error
     } bad[] = {
         {{}, "--frames N is required"},
         {{"--frames"}, "--frames needs a value"},
@@ -136,15 +139,18 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
         {{"--frames", "5", "--bo\x01gus\x7f"}, "unknown argument '--bo\\x01gus\\x7f'"},
         {{"--frames", "5", "--script", "@/fire.txt"}, "line 2: unknown control 'FIRE'"},
         {{"--frames", "5", "--script", "@/nul.txt"}, "line 1: a NUL byte"},
-        {{"--frames", "5", "--script", "@/signed.txt"}, "line 1: expected a count of polls, got '+5'"},
+        {{"--frames", "5", "--script", "@/signed.txt"},
+         "line 1: expected a count of polls, got '+5'"},
         {{"--frames", "5", "--script", "@/huge.txt"}, "is larger than 16 MB"},
         {{"--frames", "5", "--script", "@"}, "is not a regular file"},
         {{"--frames", "5", "--script", "/dev/zero"}, "script /dev/zero is not a regular file"},
         {{"--frames", "5", "--script", "@/none.txt"}, "can't read script"},
-        {{"--frames", "5", "--state", "10:@/late.json"}, "--state 10:@/late.json was not written: the run ended at frame 5"},
+        {{"--frames", "5", "--state", "10:@/late.json"},
+         "--state 10:@/late.json was not written: the run ended at frame 5"},
         {{"--frames", "5", "--frame", "6:@/late.pgm"}, "--frame 6:@/late.pgm was not written"},
         {{"--frames", "5", "--png", "7:@/late.png"}, "--png 7:@/late.png was not written"},
-        {{"--frames", "5", "--events", "/dev/full"}, "can't write /dev/full: No space left on device"},
+        {{"--frames", "5", "--events", "/dev/full"},
+         "can't write /dev/full: No space left on device"},
         {{"--frames", "5", "--state", "5:/dev/full"}, "can't write /dev/full"},
         {{"--frames", "5", "--png", "2:/dev/full"}, "can't write /dev/full"},
         {{"--frames", "5", "--state", "0:@/early.json", "--frame", "5:@/no/such/x.pgm"},
@@ -166,7 +172,8 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
         EXPECT_EQ(r.status, 2) << want;
         EXPECT_NE(first.find(want), std::string::npos) << "wanted: " << want << "\ngot: " << r.err;
         for (unsigned char c : r.err)
-            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "a raw byte " << int(c) << " in " << r.err;
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f))
+                << "a raw byte " << int(c) << " in " << r.err;
     }
     // Nothing was left behind: not the outputs that failed or came too
     // late, not the state asked for before a bad folder was noticed, not a
@@ -220,8 +227,11 @@ TEST(ReplayTool, SdlVideoGivesTheSameBytes)
     std::string out[2];
     for (int run = 0; run < 2; run++) {
         std::string base = TempPath("sdl" + std::to_string(run));
-        std::vector<std::string> args = {"--frames", "150", "--script", script, "--events", base + ".ev",
-                                         "--frame", "150:" + base + ".pgm", "--state", "150:" + base + ".json"};
+        std::vector<std::string> args = {"--frames", "150",
+                                         "--script", script,
+                                         "--events", base + ".ev",
+                                         "--frame",  "150:" + base + ".pgm",
+                                         "--state",  "150:" + base + ".json"};
         if (run == 1)
             args.push_back("--sdl-video");
         ToolRun r = RunTool(args);
@@ -234,9 +244,14 @@ TEST(ReplayTool, SdlVideoGivesTheSameBytes)
 
 TEST(ReplayTool, CountsAreDigitsOnlyAndEscapesShowEveryOddByte)
 {
-    const struct { const char *text; bool ok; uint32_t value; } counts[] = {
-        {"0", true, 0}, {"4294967295", true, 4294967295u}, {"0000000000", true, 0},
-        {"4294967296", false, 0}, {"00000000001", true, 1}, {"-0", false, 0}, {"1e3", false, 0},
+    const struct {
+        const char *text;
+        bool ok;
+        uint32_t value;
+    } counts[] = {
+        {"0", true, 0},           {"4294967295", true, 4294967295u}, {"0000000000", true, 0},
+        {"4294967296", false, 0}, {"00000000001", true, 1},          {"-0", false, 0},
+        {"1e3", false, 0},
     };
     for (auto c : counts) {
         uint32_t v = 7;
@@ -255,8 +270,9 @@ TEST(ReplayTool, SameArgumentsGiveTheSameBytes)
     std::string out[2][4];
     for (int run = 0; run < 2; run++) {
         std::string base = TempPath("run" + std::to_string(run));
-        ASSERT_EQ(RunReplay("--frames 200 --script " + script + " --events " + base + ".ev --state 200:" +
-                            base + ".json --frame 200:" + base + ".pgm --png 120:" + base + ".png"),
+        ASSERT_EQ(RunReplay("--frames 200 --script " + script + " --events " + base +
+                            ".ev --state 200:" + base + ".json --frame 200:" + base +
+                            ".pgm --png 120:" + base + ".png"),
                   0);
         out[run][0] = ReadFile(base + ".ev");
         out[run][1] = ReadFile(base + ".json");

@@ -23,17 +23,17 @@ TEST_F(Settings, GoodLinesAreUsedAndEachBadLineWarnsOnce)
               "# a comment\n"
               "speed = 3\n"
               "sound=0\n"
-              "volume = 200\n"          // 4: out of range
+              "volume = 200\n" // 4: out of range
               "music = 0 ; inline comment\n"
-              "colour = red\n"          // 6: unknown
-              "just some words\n"       // 7: no '='
-              "[section]\n"             // 8: no sections
+              "colour = red\n"    // 6: unknown
+              "just some words\n" // 7: no '='
+              "[section]\n"       // 8: no sections
               "blend = 0\n"
               "key_a = f, Space\n"
-              "key_b = nosuchkey\n"     // 11: unknown key
-              "key_x = f12\n"           // 12: the screenshot key
+              "key_b = nosuchkey\n" // 11: unknown key
+              "key_x = f12\n"       // 12: the screenshot key
               "scale = 2\n"
-              "speed = fast\n");        // 14: not a number; the 3 above stays
+              "speed = fast\n"); // 14: not a number; the 3 above stays
     I_Settings s;
     std::vector<std::string> w = I_LoadSettings(path, s);
     const std::vector<std::string> expected = {
@@ -54,8 +54,8 @@ TEST_F(Settings, GoodLinesAreUsedAndEachBadLineWarnsOnce)
     EXPECT_EQ(s.scale, 2);
     EXPECT_EQ(I_KeyButton(SDLK_f), JB_A);
     EXPECT_EQ(I_KeyButton(SDLK_SPACE), JB_A);
-    EXPECT_EQ(I_KeyButton(SDLK_z), -1);       // A's old key is free now
-    EXPECT_EQ(I_KeyButton(SDLK_x), JB_B);     // B kept its key: its line was bad
+    EXPECT_EQ(I_KeyButton(SDLK_z), -1);   // A's old key is free now
+    EXPECT_EQ(I_KeyButton(SDLK_x), JB_B); // B kept its key: its line was bad
     EXPECT_EQ(I_KeyButton(SDLK_s), JB_X);
 }
 
@@ -78,7 +78,7 @@ TEST_F(Settings, WhatIsSavedReadsBackTheSame)
     s.pauseonfocusloss = 0;
     std::string path = TempPath("cfg/wirekeep/wirekeep.ini");
     ASSERT_TRUE(I_SaveSettings(path, s));
-    ASSERT_TRUE(I_SaveSettings(path, s));  // over an existing file
+    ASSERT_TRUE(I_SaveSettings(path, s)); // over an existing file
     // Nothing is left beside it.
     int files = 0;
     for (auto &e : std::filesystem::directory_iterator(TempPath("cfg/wirekeep")))
@@ -108,22 +108,22 @@ TEST_F(Settings, RebindingMovesAKeyAndRefusesTheDesktopsOwn)
 {
     const int fkey[] = {SDLK_f}, zkey[] = {SDLK_z}, none[] = {0};
     const int f11[] = {SDLK_F11}, pause[] = {SDLK_PAUSE}, outside[] = {SDLK_LAST};
-    EXPECT_TRUE(I_BindKeys(JB_L, zkey, 1));   // z leaves A for L
+    EXPECT_TRUE(I_BindKeys(JB_L, zkey, 1)); // z leaves A for L
     EXPECT_EQ(I_KeyButton(SDLK_z), JB_L);
     EXPECT_EQ(I_KeyButton(SDLK_q), -1);
     EXPECT_EQ(I_KeyButton(SDLK_SPACE), JB_A);
-    EXPECT_TRUE(I_BindKeys(JB_SELECT, fkey, 0));  // no key at all
+    EXPECT_TRUE(I_BindKeys(JB_SELECT, fkey, 0)); // no key at all
     EXPECT_EQ(I_KeyButton(SDLK_TAB), -1);
     for (const int *bad : {f11, pause, outside, none})
         EXPECT_FALSE(I_BindKeys(JB_A, bad, 1)) << bad[0];
     EXPECT_FALSE(I_BindKeys(JB_COUNT, fkey, 1));
-    EXPECT_EQ(I_KeyButton(SDLK_SPACE), JB_A);   // unchanged by the refusals
+    EXPECT_EQ(I_KeyButton(SDLK_SPACE), JB_A); // unchanged by the refusals
 }
 
 TEST_F(Settings, KeyNamesGoBothWays)
 {
-    for (int k : {(int)SDLK_UP, (int)SDLK_KP8, (int)SDLK_SPACE, (int)SDLK_COMMA, (int)SDLK_SEMICOLON,
-                  (int)SDLK_EQUALS, (int)SDLK_RETURN, (int)SDLK_a})
+    for (int k : {(int)SDLK_UP, (int)SDLK_KP8, (int)SDLK_SPACE, (int)SDLK_COMMA,
+                  (int)SDLK_SEMICOLON, (int)SDLK_EQUALS, (int)SDLK_RETURN, (int)SDLK_a})
         EXPECT_EQ(I_KeyFromName(I_KeyName(k)), k) << I_KeyName(k);
     EXPECT_EQ(I_KeyFromName("SPACE"), (int)SDLK_SPACE);
     EXPECT_EQ(I_KeyFromName(""), -1);

@@ -102,7 +102,7 @@ TEST_F(SoundTest, PauseAndMusicOff)
     EXPECT_FALSE(Mix_PausedMusic());
 
     musicon = 0;
-    PlayMusic(MUS_PAUSE);  // pausing does not look at musicon
+    PlayMusic(MUS_PAUSE); // pausing does not look at musicon
     EXPECT_TRUE(Mix_PausedMusic());
     I_Music *before = music;
     PlayMusic(MUS_GAME2);
@@ -140,12 +140,12 @@ TEST_F(SoundTest, MissingFilesAreNeverAnError)
     ASSERT_EQ(chdir(empty.c_str()), 0);
     I_Chunk *victory = d_sound[SND_VICTORY];
     dropped.assign(d_sound, d_sound + 4);
-    LoadSound();  // nothing here: every effect empty, the track not replaced
+    LoadSound(); // nothing here: every effect empty, the track not replaced
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(d_sound[i], nullptr);
     EXPECT_EQ(music, playing);
     EXPECT_TRUE(Mix_PlayingMusic()) << "what played before goes on";
-    PlaySound(SND_CLICK);  // an empty effect leaves the old one sounding
+    PlaySound(SND_CLICK); // an empty effect leaves the old one sounding
     EXPECT_EQ(Mix_GetChunk(0), reinterpret_cast<Mix_Chunk *>(victory));
     PlayMusic(MUS_GAME2);
     EXPECT_EQ(music, playing);

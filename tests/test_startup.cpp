@@ -15,8 +15,8 @@ GameRun RunGame(const std::string &env, const std::string &args = "")
 {
     std::string out = TempPath("out.txt"), err = TempPath("err.txt");
     // The game never sees the player's own settings file here.
-    std::string cmd = "XDG_CONFIG_HOME=" + TempPath("config") + " " + env + " " + WIREKEEP_GAME + " " + args + " > " + out +
-                      " 2> " + err;
+    std::string cmd = "XDG_CONFIG_HOME=" + TempPath("config") + " " + env + " " + WIREKEEP_GAME +
+                      " " + args + " > " + out + " 2> " + err;
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(out), ReadFile(err)};
 }
@@ -32,7 +32,8 @@ TEST(Startup, NoVideoMeansNoSDL)
 
 TEST(Startup, NoAudioDeviceIsReportedOnStandardOutput)
 {
-    GameRun r = RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw");
+    GameRun r = RunGame(
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Unable to open audio!\n");
     // SDL's reason follows on standard error, on one line.
@@ -42,21 +43,28 @@ TEST(Startup, NoAudioDeviceIsReportedOnStandardOutput)
 
 TEST(Startup, NoDisplayIsSaidUnlessADriverWasNamed)
 {
-    GameRun r = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+    GameRun r =
+        RunGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("no display: set DISPLAY, or SDL_VIDEODRIVER\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no display: set DISPLAY, or SDL_VIDEODRIVER\n"), std::string::npos)
+        << r.err;
     EXPECT_EQ(r.out, "");
 }
 
 TEST(Startup, CommandLine)
 {
-    const struct { const char *args; int status; const char *out, *err; } cases[] = {
+    const struct {
+        const char *args;
+        int status;
+        const char *out, *err;
+    } cases[] = {
         {"--help", 0, "usage: wirekeep [OPTION]...\n", ""},
         {"--version", 0, "wirekeep 1.0\n", ""},
         {"--bogus", 2, "", "wirekeep: unknown option '--bogus'\nusage: wirekeep"},
         {"--scale 0", 2, "", "wirekeep: --scale wants a whole number from 1, got '0'\nusage:"},
         {"--scale", 2, "", "wirekeep: --scale needs a value\nusage:"},
-        {"--record a --playback b", 2, "", "wirekeep: --record and --playback cannot go together\n"},
+        {"--record a --playback b", 2, "",
+         "wirekeep: --record and --playback cannot go together\n"},
         {"--playback /nonexistent/demo.txt", 2, "", "wirekeep: can't read /nonexistent/demo.txt\n"},
         {"extra", 2, "", "wirekeep: unknown option 'extra'\n"},
     };
@@ -68,8 +76,8 @@ TEST(Startup, CommandLine)
     }
     // The help names every option.
     std::string help = RunGame("SDL_VIDEODRIVER=dummy", "--help").out;
-    for (const char *opt : {"--help", "--version", "--fullscreen", "--window", "--scale", "--config", "--record",
-                            "--playback", "WIREKEEP_SCALE", "wirekeep.ini"})
+    for (const char *opt : {"--help", "--version", "--fullscreen", "--window", "--scale",
+                            "--config", "--record", "--playback", "WIREKEEP_SCALE", "wirekeep.ini"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
 }
 

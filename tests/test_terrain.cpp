@@ -20,7 +20,7 @@ namespace {
 
 struct Pt {
     int32_t dx, dy, h;
-    bool follow;  // h is added to the height of the slot's own corner
+    bool follow; // h is added to the height of the slot's own corner
 };
 using Points = std::vector<Pt>;
 struct Ln {
@@ -41,13 +41,18 @@ Points F(int32_t h)
 
 Points S(int32_t i, int32_t h)
 {
-    return {{i, i, h, false}, {65536 - i, i, h, false}, {65536 - i, 65536 - i, h, false},
+    return {{i, i, h, false},
+            {65536 - i, i, h, false},
+            {65536 - i, 65536 - i, h, false},
             {i, 65536 - i, h, false}};
 }
 
 Points M(int32_t g)
 {
-    return {{0, g, -10000, true}, {65536, g, -10000, true}, {g, 0, -10000, true}, {g, 65536, -10000, true}};
+    return {{0, g, -10000, true},
+            {65536, g, -10000, true},
+            {g, 0, -10000, true},
+            {g, 65536, -10000, true}};
 }
 
 Points Cat(Points a, const Points &b)
@@ -131,7 +136,8 @@ struct TerrainTest : ::testing::Test {
 
     // Renders cell (x, y) and checks it against the reference: the same
     // pixels, the same slots, and the slots past the cell's points untouched.
-    static void ExpectCell(int x, int y, const Points &pts, const Lines &lines, const std::string &what)
+    static void ExpectCell(int x, int y, const Points &pts, const Lines &lines,
+                           const std::string &what)
     {
         SCOPED_TRACE(what + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
         FillSlots();
@@ -185,7 +191,11 @@ TEST_F(TerrainTest, EveryRenderCodeDrawsItsPointsAndLines)
 
     const Pt P4m{10000, 15000, 30000, false}, P5m{55536, 15000, 30000, false};
     const Pt P6m{55536, 50536, 30000, false}, P7m{10000, 50536, 30000, false};
-    const struct { int code; Points pts; Lines lines; } rows[] = {
+    const struct {
+        int code;
+        Points pts;
+        Lines lines;
+    } rows[] = {
         {0, C(-5000), Cat(Ring(0, 2), {{0, 2, 2}})},
         {1, M(0), {{0, 1, 1}, {2, 3, 1}}},
         {2, C(-5000), Cat(Ring(0, 6), {{1, 3, 6}})},
@@ -197,7 +207,8 @@ TEST_F(TerrainTest, EveryRenderCodeDrawsItsPointsAndLines)
          Cat(Cat(Parity(0, x, y, 12), Parity(4, x, y, 12)), {{4, 6, 12}, {7, 5, 12}})},
         {10, C(-9000), Parity(0, x, y, 8)},
         {11, S(5000, 5000), Ring(0, 7)},
-        {12, Cat(S(5000, 10000), {P4m, P5m, P6m, P7m}), Cat(Cat(Ring(0, 8), Posts(7)), Ring(4, 15))},
+        {12, Cat(S(5000, 10000), {P4m, P5m, P6m, P7m}),
+         Cat(Cat(Ring(0, 8), Posts(7)), Ring(4, 15))},
         {13, Cat(S(5000, 10000), S(20000, 45000)), Cat(Cat(Ring(0, 7), Posts(8)), Ring(4, 12))},
         {14, Cat(S(20000, 10000), S(5000, 30000)), Cat(Cat(Ring(0, 8), Posts(7)), Ring(4, 15))},
         {15, Cat(S(5000, 10000), {{32768, 32768, 30000, false}}),
@@ -215,7 +226,10 @@ TEST_F(TerrainTest, EveryRenderCodeDrawsItsPointsAndLines)
 TEST_F(TerrainTest, RoadAndBaseOutlineOnlyTheEvenGridLines)
 {
     // The four parities of a 2 x 2 block with even lower corner.
-    const struct { int x, y; Lines road; } rows[] = {
+    const struct {
+        int x, y;
+        Lines road;
+    } rows[] = {
         {28, 44, {{0, 1, 8}, {3, 0, 8}}},
         {29, 44, {{0, 1, 8}, {1, 2, 8}}},
         {28, 45, {{2, 3, 8}, {3, 0, 8}}},
@@ -239,10 +253,14 @@ TEST_F(TerrainTest, RoadAndBaseOutlineOnlyTheEvenGridLines)
 
 TEST_F(TerrainTest, RegionsOpeningNextAreCyanOutlinesAndLockedOnesAreBlank)
 {
-    const int x = 29, y = 45;  // odd, odd: the road's far edges
+    const int x = 29, y = 45; // odd, odd: the road's far edges
     LookAt(x, y);
     wave = 5;
-    const struct { int unlock, code; Points pts; Lines lines; } rows[] = {
+    const struct {
+        int unlock, code;
+        Points pts;
+        Lines lines;
+    } rows[] = {
         {6, CELL_ROAD, C(-9000), {{2, 3, 3}, {1, 2, 3}}},
         {6, CELL_MOUNT, C(-5000), Ring(0, 3)},
         {6, CELL_SNIPER, C(-5000), Ring(0, 3)},
@@ -289,9 +307,10 @@ TEST_F(TerrainTest, CodesWithoutAShapeProjectNothing)
 
 TEST_F(TerrainTest, OffTheMapIsACrossWhateverTheRegions)
 {
-    memset(mapunlock, 200, sizeof(mapunlock));  // every region locked
+    memset(mapunlock, 200, sizeof(mapunlock)); // every region locked
     const Lines cross = {{3, 1, 8}, {0, 2, 8}};
-    for (auto [x, y] : std::vector<std::array<int, 2>>{{-1, 44}, {-7, 3}, {64, 10}, {70, 70}, {10, -3}, {5, 64}}) {
+    for (auto [x, y] : std::vector<std::array<int, 2>>{
+             {-1, 44}, {-7, 3}, {64, 10}, {70, 70}, {10, -3}, {5, 64}}) {
         LookAt(x, y);
         ExpectCell(x, y, F(-15000), cross, "off the map");
     }
@@ -301,10 +320,15 @@ TEST_F(TerrainTest, LiquidsSweepWithTheFrameCounter)
 {
     const int x = 28, y = 44;
     LookAt(x, y);
-    const struct { int code; uint32_t frame; int32_t g; uint8_t c; } rows[] = {
+    const struct {
+        int code;
+        uint32_t frame;
+        int32_t g;
+        uint8_t c;
+    } rows[] = {
         {CELL_WATER, 0, 0, 1},
         {CELL_WATER, 1, 2555, 1},
-        {CELL_WATER, 30, 11114, 1},  // 76650 wrapped
+        {CELL_WATER, 30, 11114, 1}, // 76650 wrapped
         {CELL_HIGHLAND_POOL, 30, 46650, 9},
         {CELL_LOWLAND_POOL, 0, 65535, 4},
         {CELL_LOWLAND_POOL, 1, 61980, 4},
@@ -333,8 +357,12 @@ TEST_F(TerrainTest, DepthOfP2DecidesTheWholeCell)
     memset(mapunlock, 0, sizeof(mapunlock));
     const int x = 0, y = 0;
     map[x * 64 + y] = CELL_GROUND;
-    mapz[(x + 1) * 65 + y + 1] = -6;  // P2 at height -65000
-    const struct { int32_t m21, t; int32_t depth; bool drawn; } rows[] = {
+    mapz[(x + 1) * 65 + y + 1] = -6; // P2 at height -65000
+    const struct {
+        int32_t m21, t;
+        int32_t depth;
+        bool drawn;
+    } rows[] = {
         // -65000 >> 6 = -1016; x 1 >> 4 = -64; the translation adds 64.
         {64, 64, 0, false},
         // x 2 >> 4 = -127; the translation adds 128.
@@ -343,9 +371,9 @@ TEST_F(TerrainTest, DepthOfP2DecidesTheWholeCell)
     };
     for (const auto &r : rows) {
         memset(matrix, 0, sizeof(matrix));
-        matrix[0] = 16384;        // screen x: a quarter of the map x
+        matrix[0] = 16384; // screen x: a quarter of the map x
         matrix[3] = -8192;
-        matrix[6] = 16384;        // screen y: a quarter of the depth axis
+        matrix[6] = 16384; // screen y: a quarter of the depth axis
         matrix[7] = 8192;
         matrix[9] = r.m21;
         matrix[11] = r.t;
@@ -414,11 +442,11 @@ TEST_F(TerrainTest, HiddenPointsOtherThanP2DrawFromStaleSlots)
 TEST_F(TerrainTest, SlotPositionsReachTheLineCutToSixteenBits)
 {
     memset(matrix, 0, sizeof(matrix));
-    matrix[0] = 25600;         // x: 25600 per cell, some 256 cells to the right
+    matrix[0] = 25600; // x: 25600 per cell, some 256 cells to the right
     matrix[3] = 16800000;
-    matrix[6] = 25600;         // y: from the depth axis, centred
+    matrix[6] = 25600; // y: from the depth axis, centred
     matrix[7] = 140800;
-    matrix[11] = 64;           // every point at depth 64
+    matrix[11] = 64; // every point at depth 64
     matrix[15] = 65536;
     const int x = -1, y = 5;
     ExpectCell(x, y, F(-15000), {{3, 1, 8}, {0, 2, 8}}, "far cross");
@@ -433,7 +461,7 @@ TEST_F(TerrainTest, MapVisitsTwelveRowsOfFifteenOuterCellsFirst)
     // The picture of RenderMap is the picture of the 180 cells drawn in the
     // order of the rows cy - 6 .. cy + 5, outer columns first, alternating
     // left and right, the cursor's column last.
-    wave = 99;  // everything open: all kinds of cells overlap
+    wave = 99; // everything open: all kinds of cells overlap
     const int x = 3, y = 44;
     cursorx = x * 65536 + 1000;
     cursory = y * 65536 + 64000;
@@ -467,4 +495,4 @@ TEST_F(TerrainTest, MapVisitsTwelveRowsOfFifteenOuterCellsFirst)
     EXPECT_TRUE(col16);
 }
 
-}  // namespace
+} // namespace

@@ -82,9 +82,11 @@ struct TitleTest : ::testing::Test {
 
 TEST_F(TitleTest, ConfirmWithAOrBOrStartOnEachItem)
 {
-    const struct { int item, control, mode; } cases[] = {
+    const struct {
+        int item, control, mode;
+    } cases[] = {
         {0, JB_A, MODE_PLAY}, {0, JB_B, MODE_PLAY}, {0, JB_START, MODE_PLAY},
-        {1, JB_A, MODE_END}, {1, JB_B, MODE_END}, {1, JB_START, MODE_END},
+        {1, JB_A, MODE_END},  {1, JB_B, MODE_END},  {1, JB_START, MODE_END},
     };
     for (auto c : cases) {
         SetUp();
@@ -98,7 +100,7 @@ TEST_F(TitleTest, ConfirmWithAOrBOrStartOnEachItem)
         cursormode = 2;
         Pass({c.control});
         EXPECT_EQ(GameMode, MODE_TITLE);
-        Pass();  // the title sees the press and draws its last frame
+        Pass(); // the title sees the press and draws its last frame
         SCOPED_TRACE(testing::Message() << "item " << c.item << " control " << c.control);
         EXPECT_EQ(NextGameMode, c.mode);
         EXPECT_EQ(GameMode, c.mode);
@@ -171,8 +173,8 @@ TEST_F(TitleTest, UpOrDownToggleOncePerPress)
     EXPECT_EQ(Clicks(), 3);
     // Left, right and the diagonals, from their own buttons or from pairs, do nothing.
     const std::initializer_list<int> sideways[] = {
-        {JB_LEFT}, {JB_RIGHT}, {JB_UPLEFT}, {JB_UPRIGHT}, {JB_DOWNLEFT}, {JB_DOWNRIGHT},
-        {JB_UP, JB_RIGHT}, {JB_DOWN, JB_LEFT},
+        {JB_LEFT},     {JB_RIGHT},     {JB_UPLEFT},       {JB_UPRIGHT},
+        {JB_DOWNLEFT}, {JB_DOWNRIGHT}, {JB_UP, JB_RIGHT}, {JB_DOWN, JB_LEFT},
     };
     for (auto s : sideways) {
         Pass(s);
@@ -187,7 +189,7 @@ TEST_F(TitleTest, HighlightShowsTheNewItemFromTheNextFrame)
 {
     screenblend = 0;
     Pass({JB_DOWN});
-    Pass();  // toggles, but still frames item 0
+    Pass(); // toggles, but still frames item 0
     EXPECT_EQ(mmitem, 1);
     for (int x = 161; x <= 310; x++) {
         ASSERT_EQ(Pixel(x, 120), 14) << x;
@@ -216,7 +218,9 @@ TEST_F(TitleTest, HighlightShowsTheNewItemFromTheNextFrame)
 TEST_F(TitleTest, FirstLineAtCountZero)
 {
     DrawTitle(0);
-    const struct { int x, y; } centres[] = {{2, 34}, {50, 32}};
+    const struct {
+        int x, y;
+    } centres[] = {{2, 34}, {50, 32}};
     for (auto c : centres) {
         EXPECT_EQ(Pixel(c.x - 1, c.y), 1) << c.x;
         EXPECT_EQ(Pixel(c.x, c.y - 1), 1) << c.x;
@@ -249,9 +253,12 @@ TEST_F(TitleTest, FirstLineAtCountZero)
 //
 TEST_F(TitleTest, BandSettlesOnProfilePlusWaveOffset)
 {
-    const struct { uint32_t count; int w; } frames[] = {
-        {100, 39}, {864, 15}, {1148, 39}, {205, 0}, {209, -2}, {210, 0},
-        {429496832u, 39}, {4294967295u, 36},
+    const struct {
+        uint32_t count;
+        int w;
+    } frames[] = {
+        {100, 39}, {864, 15}, {1148, 39},       {205, 0},
+        {209, -2}, {210, 0},  {429496832u, 39}, {4294967295u, 36},
     };
     for (auto f : frames) {
         DrawTitle(f.count);
@@ -301,7 +308,7 @@ TEST_F(TitleTest, BandsReachRows1And238ButNotTheOuterRows)
 bool Darkened(int x, int y)
 {
     return (x >= 160 && x <= 310 && y >= 100 && y <= 200) || y <= 30 || y >= 220 ||
-           (x == 0 && y == 31);  // x = 320 of the top bar's last row
+           (x == 0 && y == 31); // x = 320 of the top bar's last row
 }
 
 TEST_F(TitleTest, PanelsAreDarkenedAndOutlined)
@@ -412,7 +419,7 @@ TEST_F(TitleTest, NameIsCentredInTheTopBar)
     // As much room above as below (rows 1..29), left as right (columns 0..319).
     EXPECT_LE(std::abs((s.y1 - 1) - (29 - s.y2)), 1) << s.y1 << ".." << s.y2;
     EXPECT_LE(std::abs(s.x1 - (319 - s.x2)), 1) << s.x1 << ".." << s.x2;
-    EXPECT_GE(s.y1, 3);  // clear of the outline
+    EXPECT_GE(s.y1, 3); // clear of the outline
     EXPECT_LE(s.y2, 27);
 }
 
@@ -429,7 +436,7 @@ TEST_F(TitleTest, ItemsSitInTheRowsTheHighlightFrames)
             auto text = Ink(items[i], 0, 0);
             Box s = Bounds(shown), t = Bounds(text);
             EXPECT_TRUE(SameShape(text, shown, s.x1 - t.x1, s.y1 - t.y1));
-            EXPECT_GE(s.x1, 162);  // a few pixels right of the box's left edge
+            EXPECT_GE(s.x1, 162); // a few pixels right of the box's left edge
             EXPECT_LE(s.x1, 168);
             // Nothing of it spills onto the highlight's rows.
             EXPECT_TRUE(White(161, 120 + 16 * i, 309, 120 + 16 * i).empty());
@@ -456,7 +463,10 @@ TEST_F(TitleTest, EndScreenBlinksItsThanks)
     GameMode = NextGameMode = MODE_END;
     auto thanks = Ink("THANKS FOR PLAYING", 80, 120);
     auto press = Ink("PRESS ANY KEY TO EXIT...", 120, 222);
-    const struct { uint32_t count; bool shown; } frames[] = {
+    const struct {
+        uint32_t count;
+        bool shown;
+    } frames[] = {
         {0, true}, {19, true}, {20, false}, {39, false}, {40, true}, {59, true}, {60, false},
     };
     for (auto f : frames) {
@@ -480,15 +490,15 @@ TEST_F(TitleTest, QuitButtonHeldIntoTheEndScreenDoesNotEndIt)
 {
     mmitem = 1;
     Pass({JB_A});
-    Pass({JB_A});  // confirmed; A now held
+    Pass({JB_A}); // confirmed; A now held
     EXPECT_EQ(GameMode, MODE_END);
     for (int i = 0; i < 5; i++) {
         Pass({JB_A});
         EXPECT_EQ(GameLoopEnabled, 1);
     }
-    Pass();  // the end screen still sees A held, then the release
+    Pass(); // the end screen still sees A held, then the release
     Pass({JB_B});
-    EXPECT_EQ(GameLoopEnabled, 1);  // the press shows from the next frame
+    EXPECT_EQ(GameLoopEnabled, 1); // the press shows from the next frame
     Pass({JB_B});
     EXPECT_EQ(GameLoopEnabled, 0);
 }
@@ -507,8 +517,8 @@ TEST_F(TitleTest, EndScreenWantsAFreshPressWithNothingHeld)
     EXPECT_EQ(GameLoopEnabled, 1);
     // The d-pad and the volume buttons never count, pressed alone or together.
     const std::initializer_list<int> ignored[] = {
-        {JB_UP}, {JB_DOWN}, {JB_LEFT}, {JB_RIGHT}, {JB_UPLEFT}, {JB_DOWNRIGHT},
-        {JB_VOLUP}, {JB_VOLDOWN}, {JB_UP, JB_VOLUP},
+        {JB_UP},        {JB_DOWN},  {JB_LEFT},    {JB_RIGHT},        {JB_UPLEFT},
+        {JB_DOWNRIGHT}, {JB_VOLUP}, {JB_VOLDOWN}, {JB_UP, JB_VOLUP},
     };
     for (auto b : ignored) {
         Pass(b);
@@ -534,8 +544,9 @@ std::string Replays()
 TEST(TitleReplay, NewGameAfterIdlingStartsAFreshLevel)
 {
     std::string base = TempPath("newgame");
-    ASSERT_EQ(RunReplay("--frames 356 --script " + Replays() + "title-new-game.txt --events " + base +
-                        ".ev --state 304:" + base + "-before.json --state 356:" + base + ".json"),
+    ASSERT_EQ(RunReplay("--frames 356 --script " + Replays() + "title-new-game.txt --events " +
+                        base + ".ev --state 304:" + base + "-before.json --state 356:" + base +
+                        ".json"),
               0);
     std::string before = ReadFile(base + "-before.json"), state = ReadFile(base + ".json");
     std::string events = ReadFile(base + ".ev");
@@ -566,9 +577,9 @@ TEST(TitleReplay, QuitGameEndsTheRunAfterAFreshPress)
 {
     std::string base = TempPath("quit");
     ASSERT_EQ(RunReplay("--frames 100 --script " + Replays() + "title-quit.txt --events " + base +
-                        ".ev --state 12:" + base + "-12.json --state 100:" + base + "-100.json --frame 11:" +
-                        base + "-11.pgm --frame 12:" + base + "-12.pgm"),
-              2);  // the state at 100 was never reached
+                        ".ev --state 12:" + base + "-12.json --state 100:" + base +
+                        "-100.json --frame 11:" + base + "-11.pgm --frame 12:" + base + "-12.pgm"),
+              2); // the state at 100 was never reached
     std::string events = ReadFile(base + ".ev");
     EXPECT_NE(events.find("3 mode 6\n"), std::string::npos) << events;
     // The run stopped on its own after frame 11, long before frame 100.

@@ -121,7 +121,9 @@ TEST_F(WavesTest, SpawnCopiesTheRowAndPlacesTheMarker)
 TEST_F(WavesTest, SpawnIntervalIsDelayPlusOne)
 {
     // Rows 18 and 19 have delay 0: their mobs come on consecutive frames.
-    const struct { int row, gap; } cases[] = {{18, 1}, {19, 1}, {2, 41}, {7, 21}, {99, 401}};
+    const struct {
+        int row, gap;
+    } cases[] = {{18, 1}, {19, 1}, {2, 41}, {7, 21}, {99, 401}};
     for (auto c : cases) {
         FreshGame();
         wave = (uint8_t)(c.row - 1);

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/hooks.h"
@@ -79,7 +79,8 @@ inline const std::string &ScratchDir()
 {
     // Never destroyed: the exit handler below still needs it.
     static const std::string *dir = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "wirekeep-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "wirekeep-test-XXXXXX").string();
         if (!mkdtemp(tmpl.data()))
             abort();
         auto *d = new std::string(tmpl);

@@ -16,9 +16,8 @@ uint8_t volumepower = 5;
 uint8_t volumedelay = 0;
 
 // Which joystick button fills each entry of button[].
-static const int buttonmap[10] = {
-    JB_A, JB_X, JB_B, JB_Y, JB_L, JB_R, JB_VOLDOWN, JB_VOLUP, JB_START, JB_SELECT
-};
+static const int buttonmap[10] = {JB_A, JB_X,       JB_B,     JB_Y,     JB_L,
+                                  JB_R, JB_VOLDOWN, JB_VOLUP, JB_START, JB_SELECT};
 
 static int Down(int n)
 {
@@ -35,18 +34,30 @@ void CoreProcInput()
     // Direction: a diagonal comes either from its own button or from two
     // neighbouring directions held together, which win over single buttons.
     dpad = DIR_NONE;
-    if (Down(JB_UP)) dpad = DIR_UP;
-    else if (Down(JB_UPRIGHT)) dpad = DIR_UPRIGHT;
-    else if (Down(JB_RIGHT)) dpad = DIR_RIGHT;
-    else if (Down(JB_DOWNRIGHT)) dpad = DIR_DOWNRIGHT;
-    else if (Down(JB_DOWN)) dpad = DIR_DOWN;
-    else if (Down(JB_DOWNLEFT)) dpad = DIR_DOWNLEFT;
-    else if (Down(JB_LEFT)) dpad = DIR_LEFT;
-    else if (Down(JB_UPLEFT)) dpad = DIR_UPLEFT;
-    if (Down(JB_UP) && Down(JB_RIGHT)) dpad = DIR_UPRIGHT;
-    else if (Down(JB_DOWN) && Down(JB_RIGHT)) dpad = DIR_DOWNRIGHT;
-    else if (Down(JB_DOWN) && Down(JB_LEFT)) dpad = DIR_DOWNLEFT;
-    else if (Down(JB_UP) && Down(JB_LEFT)) dpad = DIR_UPLEFT;
+    if (Down(JB_UP))
+        dpad = DIR_UP;
+    else if (Down(JB_UPRIGHT))
+        dpad = DIR_UPRIGHT;
+    else if (Down(JB_RIGHT))
+        dpad = DIR_RIGHT;
+    else if (Down(JB_DOWNRIGHT))
+        dpad = DIR_DOWNRIGHT;
+    else if (Down(JB_DOWN))
+        dpad = DIR_DOWN;
+    else if (Down(JB_DOWNLEFT))
+        dpad = DIR_DOWNLEFT;
+    else if (Down(JB_LEFT))
+        dpad = DIR_LEFT;
+    else if (Down(JB_UPLEFT))
+        dpad = DIR_UPLEFT;
+    if (Down(JB_UP) && Down(JB_RIGHT))
+        dpad = DIR_UPRIGHT;
+    else if (Down(JB_DOWN) && Down(JB_RIGHT))
+        dpad = DIR_DOWNRIGHT;
+    else if (Down(JB_DOWN) && Down(JB_LEFT))
+        dpad = DIR_DOWNLEFT;
+    else if (Down(JB_UP) && Down(JB_LEFT))
+        dpad = DIR_UPLEFT;
 
     // Volume moves by volumepower at every poll the button is held.
     // volumedelay is kept up to date but nothing waits for it.

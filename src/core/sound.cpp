@@ -14,13 +14,9 @@ uint8_t soundon = 1;
 uint8_t musicon = 1;
 uint8_t volume = 100;
 
-static const char *const soundfiles[4] = {
-    "Click.wav", "Beep.wav", "Order.wav", "Victory.wav"
-};
+static const char *const soundfiles[4] = {"Click.wav", "Beep.wav", "Order.wav", "Victory.wav"};
 
-static const char *const musicfiles[3] = {
-    "MainControl.ogg", "DataSmasher.ogg", "Defense.ogg"
-};
+static const char *const musicfiles[3] = {"MainControl.ogg", "DataSmasher.ogg", "Defense.ogg"};
 
 void LoadSound()
 {

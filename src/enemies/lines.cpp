@@ -21,9 +21,9 @@ static inline int32_t Wrap(int64_t v)
     return (int32_t)(uint32_t)(uint64_t)v;
 }
 
-void SetNewLine(int32_t life, int32_t color,
-                int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
-                int32_t vx1, int32_t vy1, int32_t vz1, int32_t vx2, int32_t vy2, int32_t vz2)
+void SetNewLine(int32_t life, int32_t color, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                int32_t y2, int32_t z2, int32_t vx1, int32_t vy1, int32_t vz1, int32_t vx2,
+                int32_t vy2, int32_t vz2)
 {
     newvline.life = life;
     newvline.color = color;
@@ -84,8 +84,7 @@ void SpawnBurst(int32_t x, int32_t h, int32_t y, int32_t color)
     static const int32_t shape[4][2] = {{-1, +1}, {+1, +1}, {-1, -1}, {+1, -1}};
     for (int i = 0; i < 4; i++) {
         int32_t sx = shape[i][0], sz = shape[i][1];
-        SetNewLine(20, color,
-                   x + sx * (FRACUNIT / 2), h, y, x, h, y + sz * (FRACUNIT / 2),
+        SetNewLine(20, color, x + sx * (FRACUNIT / 2), h, y, x, h, y + sz * (FRACUNIT / 2),
                    sx * 8000, 2000, 0, 0, 2000, sz * 8000);
         SpawnLine();
     }

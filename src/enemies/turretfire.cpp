@@ -24,8 +24,8 @@ enum { TURRET_TOP = 30000, SNIPER_TOP = 80000 };
 static void Tracer(const mob_t &m, int32_t tx, int32_t ty, int32_t top, int32_t colour, bool flak)
 {
     int32_t dx = m.x - tx, dy = m.y - ty;
-    SetNewLine(4, colour, m.x, m.alt, m.y, tx, top, ty,
-               flak ? dx / 6 : 0, 0, flak ? dy / 6 : 0, dx / 7, 0, dy / 7);
+    SetNewLine(4, colour, m.x, m.alt, m.y, tx, top, ty, flak ? dx / 6 : 0, 0, flak ? dy / 6 : 0,
+               dx / 7, 0, dy / 7);
     SpawnLine();
 }
 
@@ -36,8 +36,8 @@ static void Blast(const mob_t &m)
     static const int32_t side[4][2] = {{-1, -1}, {+1, -1}, {-1, +1}, {+1, +1}};
     for (int i = 0; i < 4; i++) {
         int32_t sx = side[i][0], sy = side[i][1];
-        SetNewLine(5, 14, m.x + sx * 10000, m.alt, m.y, m.x, m.alt, m.y + sy * 10000,
-                   sx * 20000, 0, 0, 0, 4000, sy * 10000);
+        SetNewLine(5, 14, m.x + sx * 10000, m.alt, m.y, m.x, m.alt, m.y + sy * 10000, sx * 20000, 0,
+                   0, 0, 4000, sy * 10000);
         SpawnLine();
     }
 }
@@ -60,11 +60,11 @@ struct TurretType {
 };
 
 static const TurretType turrettypes[5] = {
-    {10, ANY_ALTITUDE, TURRET_TOP, 14, 1, false, false},   // MINIGUN
-    {20, FLYERS, TURRET_TOP, 14, 5, true, false},          // ANTIAIR
-    {50, GROUND, TURRET_TOP, 14, 10, false, true},         // ARTILER
-    {0, ANY_ALTITUDE, TURRET_TOP, 5, 0, false, false},     // SLOWRAY
-    {80, ANY_ALTITUDE, SNIPER_TOP, 15, 30, false, false},  // SNIPER
+    {10, ANY_ALTITUDE, TURRET_TOP, 14, 1, false, false},  // MINIGUN
+    {20, FLYERS, TURRET_TOP, 14, 5, true, false},         // ANTIAIR
+    {50, GROUND, TURRET_TOP, 14, 10, false, true},        // ARTILER
+    {0, ANY_ALTITUDE, TURRET_TOP, 5, 0, false, false},    // SLOWRAY
+    {80, ANY_ALTITUDE, SNIPER_TOP, 15, 30, false, false}, // SNIPER
 };
 
 // A mob at exactly 5000 is neither flying nor on the ground.

@@ -5,7 +5,7 @@
 #include "enemies/waves.h"
 
 extern const uint8_t rangetower[5];
-extern uint32_t turret0[64 * 64];  // frame of each cell's last shot, x-major
+extern uint32_t turret0[64 * 64]; // frame of each cell's last shot, x-major
 
 // Fires every turret in reach of mob m on cell (cx, cy); returns the damage
 // done and sets slow when a slowing ray has it in range.

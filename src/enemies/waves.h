@@ -4,18 +4,18 @@
 
 #include "zl/fixed.h"
 
-constexpr int MAXMOBS = 128;  // the mob pool
+constexpr int MAXMOBS = 128; // the mob pool
 
 struct mob_t {
-    int32_t hp;        // free when 0 or less
+    int32_t hp; // free when 0 or less
     int32_t color;
     int32_t model;
-    int32_t speed;     // 16.16 cells per frame
-    int32_t x, y;      // 16.16 map position
-    int32_t alt;       // height units
-    int32_t angle;     // heading, 4096 per turn, not reduced
+    int32_t speed; // 16.16 cells per frame
+    int32_t x, y;  // 16.16 map position
+    int32_t alt;   // height units
+    int32_t angle; // heading, 4096 per turn, not reduced
     int32_t spare8, spare9;
-    int32_t hit;       // damaged in this frame's update, until next drawn
+    int32_t hit; // damaged in this frame's update, until next drawn
     int32_t spare[5];
 };
 static_assert(sizeof(mob_t) == 16 * 4, "mob records are sixteen ints");

@@ -31,22 +31,22 @@
 void GameStep()
 {
     // Logic.
-    PlayerIteraction();     // camera target, cursor, mode buttons, the marker choice
-    PlayerAction();         // build, buy or sell on the cursor's cell
-    PlayerMenuButton();     // START opens the menu, without a click or a flash
-    ProcAi();               // spawning, mob steps and turret fire, the wave countdown
+    PlayerIteraction(); // camera target, cursor, mode buttons, the marker choice
+    PlayerAction();     // build, buy or sell on the cursor's cell
+    PlayerMenuButton(); // START opens the menu, without a click or a flash
+    ProcAi();           // spawning, mob steps and turret fire, the wave countdown
 
     // Drawing.
-    RenderMap();            // the terrain around the cursor
-    RenderCursor();         // the marker over the cursor's cell
-    RenderMobs();           // the object pass: the mobs first,
-    RenderLines();          // then the line effects, which also move and age here
-    RenderGameGUI();        // the HUD and the panel of the current mode
+    RenderMap();     // the terrain around the cursor
+    RenderCursor();  // the marker over the cursor's cell
+    RenderMobs();    // the object pass: the mobs first,
+    RenderLines();   // then the line effects, which also move and age here
+    RenderGameGUI(); // the HUD and the panel of the current mode
 
     // Input read at the end of the frame, inside the panels.
     if (cursormode == CM_BUY) {
-        ProcBuyMenu();          // X and Y pick the turret to buy
-        RenderBuySelection();   // the choice, as it now stands
+        ProcBuyMenu();        // X and Y pick the turret to buy
+        RenderBuySelection(); // the choice, as it now stands
     } else if (cursormode == CM_MENU) {
         ProcMainMenu();
     }
@@ -75,9 +75,9 @@ void ProcGameState()
 //
 void GameFrame()
 {
-    zlclearscene();     // this frame's view, then the camera glide
-    PostRender();       // fade the last frame one shade step, or clear it
-    ProcGameState();    // the handler of the current mode
+    zlclearscene();  // this frame's view, then the camera glide
+    PostRender();    // fade the last frame one shade step, or clear it
+    ProcGameState(); // the handler of the current mode
 }
 
 //

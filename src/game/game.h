@@ -6,7 +6,7 @@
 #include "platform/i_settings.h"
 
 extern int32_t audio_rate;
-extern uint16_t audio_format;    // 0x0010: unsigned 16-bit little-endian samples
+extern uint16_t audio_format; // 0x0010: unsigned 16-bit little-endian samples
 extern int32_t audio_channels;
 extern int32_t audio_buffers;
 

@@ -15,10 +15,10 @@
 #include "core/state.h"
 #include "game/game.h"
 #include "platform/i_input.h"
+#include "platform/i_script.h"
 #include "platform/i_settings.h"
 #include "platform/i_system.h"
 #include "raster/screen.h"
-#include "platform/i_script.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 
@@ -74,8 +74,9 @@ static void StartDemo()
     }
     ApplyOptions(i_settings.game);
     if (recordfile) {
-        recorder.text = "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n" +
-                        ScriptOptionsLine(CurrentOptions());
+        recorder.text =
+            "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n" +
+            ScriptOptionsLine(CurrentOptions());
         i_recordinput = RecordInput;
     }
 }
@@ -112,9 +113,11 @@ static void EndGame()
     if (!i_playbackpath)
         I_WriteSettings(CurrentOptions());
     if (getenv("WIREKEEP_DEBUG"))
-        fprintf(stderr, "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
-                "gamespeed %d volume %d frame %016llx\n", count, GameMode, (int)wave, (int)lives, (int)funds,
-                (int)rnd_seed, (int)gamespeed, (int)volume, FrameDigest());
+        fprintf(stderr,
+                "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
+                "gamespeed %d volume %d frame %016llx\n",
+                count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed, (int)gamespeed,
+                (int)volume, FrameDigest());
 }
 
 int main(int argc, char **argv)

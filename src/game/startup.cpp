@@ -75,8 +75,7 @@ void InitGame()
 }
 
 void ShutDownCore()
-{
-}
+{}
 
 //
 // ApplyOptions: only the options given change, each as the options menu

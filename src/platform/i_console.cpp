@@ -53,7 +53,7 @@ void RamHack()
 #ifdef CONSOLE_HARDWARE
     gp2x_dev = open("/dev/mem", O_RDWR);
     if (gp2x_dev < 0)
-        return;  // no rights: run with the timings as they are
+        return; // no rights: run with the timings as they are
     void *p = mmap(nullptr, 0x10000, PROT_READ | PROT_WRITE, MAP_SHARED, gp2x_dev, 0xC0000000);
     if (p != MAP_FAILED) {
         MEM_REG = static_cast<volatile uint16_t *>(p);

@@ -6,14 +6,14 @@
 // The window.
 void I_ToggleFullscreen();
 void I_ResizeWindow(int w, int h);
-void I_Present(bool paused);     // shows the last frame again, dimmed under "PAUSED" when paused
-bool I_SaveScreenshot();         // the last frame as a PNG; prints the path
+void I_Present(bool paused); // shows the last frame again, dimmed under "PAUSED" when paused
+bool I_SaveScreenshot();     // the last frame as a PNG; prints the path
 
 // The pause: the Pause key (or P), and losing focus or being minimised.
 enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
-extern int i_pausereasons;       // PAUSE_ bits; no passes run while any is set
-void I_PumpEvents();             // handles the window's events without polling the controller
-void I_PauseSound(bool pause);   // the mixer's music and effects stop and go on
+extern int i_pausereasons;     // PAUSE_ bits; no passes run while any is set
+void I_PumpEvents();           // handles the window's events without polling the controller
+void I_PauseSound(bool pause); // the mixer's music and effects stop and go on
 
 // The time on the monotonic clock, in ms.
 double I_NowMs();

@@ -24,10 +24,11 @@ static bool quitrequested;
 // have several keys.
 //
 struct KeyBinding {
-    int key;      // an SDLKey
+    int key; // an SDLKey
     int button;
 };
 
+// clang-format off
 static const KeyBinding defaultbindings[] = {
     {SDLK_UP, JB_UP},         {SDLK_DOWN, JB_DOWN},
     {SDLK_LEFT, JB_LEFT},     {SDLK_RIGHT, JB_RIGHT},
@@ -46,6 +47,7 @@ static const KeyBinding defaultbindings[] = {
     {SDLK_EQUALS, JB_VOLUP},  {SDLK_PLUS, JB_VOLUP},   {SDLK_KP_PLUS, JB_VOLUP},
     {SDLK_MINUS, JB_VOLDOWN}, {SDLK_KP_MINUS, JB_VOLDOWN},
 };
+// clang-format on
 
 // The table in use: the defaults until the settings file rebinds keys at
 // start-up.
@@ -164,7 +166,7 @@ void I_JoystickUpdate()
 
 bool I_AnyKeyPressed()
 {
-    return false;  // the console's buttons are all the game's own
+    return false; // the console's buttons are all the game's own
 }
 
 int I_JoystickButton(void *joy, int n)
@@ -184,10 +186,12 @@ static bool anykeypressed;
 // Gamepad buttons in the standard controller layout the compatibility
 // layer reports: A, B, X, Y, back, guide, start, the sticks, the shoulders
 // and the four d-pad buttons.
+// clang-format off
 static const int padbindings[15] = {
     JB_A, JB_B, JB_X, JB_Y, JB_SELECT, -1, JB_START, -1, -1,
     JB_L, JB_R, JB_UP, JB_DOWN, JB_LEFT, JB_RIGHT,
 };
+// clang-format on
 
 struct VirtualPad {
     SDL_Joystick *pad;
@@ -198,7 +202,7 @@ static VirtualPad vpad;
 
 int I_NumJoysticks()
 {
-    return 1;  // the keyboard is always there
+    return 1; // the keyboard is always there
 }
 
 void *I_OpenJoystick()
@@ -220,18 +224,26 @@ static void ReadGamepad(uint8_t *b)
             b[padbindings[i]] = 1;
     if (SDL_JoystickNumHats(pad) > 0) {
         Uint8 hat = SDL_JoystickGetHat(pad, 0);
-        if (hat & SDL_HAT_UP) b[JB_UP] = 1;
-        if (hat & SDL_HAT_DOWN) b[JB_DOWN] = 1;
-        if (hat & SDL_HAT_LEFT) b[JB_LEFT] = 1;
-        if (hat & SDL_HAT_RIGHT) b[JB_RIGHT] = 1;
+        if (hat & SDL_HAT_UP)
+            b[JB_UP] = 1;
+        if (hat & SDL_HAT_DOWN)
+            b[JB_DOWN] = 1;
+        if (hat & SDL_HAT_LEFT)
+            b[JB_LEFT] = 1;
+        if (hat & SDL_HAT_RIGHT)
+            b[JB_RIGHT] = 1;
     }
     if (SDL_JoystickNumAxes(pad) >= 2) {
         const int dead = 16000;
         int ax = SDL_JoystickGetAxis(pad, 0), ay = SDL_JoystickGetAxis(pad, 1);
-        if (ax < -dead) b[JB_LEFT] = 1;
-        if (ax > dead) b[JB_RIGHT] = 1;
-        if (ay < -dead) b[JB_UP] = 1;
-        if (ay > dead) b[JB_DOWN] = 1;
+        if (ax < -dead)
+            b[JB_LEFT] = 1;
+        if (ax > dead)
+            b[JB_RIGHT] = 1;
+        if (ay < -dead)
+            b[JB_UP] = 1;
+        if (ay > dead)
+            b[JB_DOWN] = 1;
     }
 }
 

@@ -8,10 +8,25 @@
 // The console's joystick button numbers: the eight directions clockwise
 // from up on buttons 0 to 7, then the face, shoulder and volume buttons.
 enum {
-    JB_UP = 0, JB_UPLEFT = 1, JB_LEFT = 2, JB_DOWNLEFT = 3, JB_DOWN = 4,
-    JB_DOWNRIGHT = 5, JB_RIGHT = 6, JB_UPRIGHT = 7, JB_START = 8, JB_SELECT = 9,
-    JB_L = 10, JB_R = 11, JB_A = 12, JB_B = 13, JB_X = 14, JB_Y = 15,
-    JB_VOLUP = 16, JB_VOLDOWN = 17, JB_COUNT = 18
+    JB_UP = 0,
+    JB_UPLEFT = 1,
+    JB_LEFT = 2,
+    JB_DOWNLEFT = 3,
+    JB_DOWN = 4,
+    JB_DOWNRIGHT = 5,
+    JB_RIGHT = 6,
+    JB_UPRIGHT = 7,
+    JB_START = 8,
+    JB_SELECT = 9,
+    JB_L = 10,
+    JB_R = 11,
+    JB_A = 12,
+    JB_B = 13,
+    JB_X = 14,
+    JB_Y = 15,
+    JB_VOLUP = 16,
+    JB_VOLDOWN = 17,
+    JB_COUNT = 18
 };
 
 // The console button a desktop key drives (an SDL key code), or -1: a pure
@@ -21,13 +36,13 @@ int I_KeyButton(int key);
 // button it drove before). False, with nothing changed, for an unknown
 // button or key, or one of the desktop's own keys (F11, F12, Pause).
 bool I_BindKeys(int button, const int *keys, int n);
-int I_ButtonKeys(int button, int *keys, int max);  // the keys of a button; returns how many
-void I_ResetKeys();                                // back to the default table
-const char *I_KeyName(int key);                    // as the settings file writes it
-int I_KeyFromName(const char *name);               // -1 for a name no key has
+int I_ButtonKeys(int button, int *keys, int max); // the keys of a button; returns how many
+void I_ResetKeys();                               // back to the default table
+const char *I_KeyName(int key);                   // as the settings file writes it
+int I_KeyFromName(const char *name);              // -1 for a name no key has
 
 int I_NumJoysticks();
-void *I_OpenJoystick();         // null on failure (I_GetError tells why)
+void *I_OpenJoystick(); // null on failure (I_GetError tells why)
 void I_JoystickUpdate();
 int I_JoystickButton(void *joy, int n);
 
@@ -35,8 +50,8 @@ int I_JoystickButton(void *joy, int n);
 extern void (*i_scriptinput)(uint8_t buttons[18]);
 // Recording: when set, it is shown the 18 buttons of every update.
 extern void (*i_recordinput)(const uint8_t buttons[18]);
-extern bool i_playback;           // a script plays in the window: Escape quits
-extern bool i_pauseonfocusloss;   // losing focus or being minimised pauses
+extern bool i_playback;         // a script plays in the window: Escape quits
+extern bool i_pauseonfocusloss; // losing focus or being minimised pauses
 // A key (other than the desktop's own) or a pad button went down since the
 // last update: the end screen ends on it.
 bool I_AnyKeyPressed();

@@ -10,10 +10,10 @@
 #pragma once
 
 struct FramePacer {
-    static constexpr double consolework = 40.0 / 3.0;  // ms
-    static constexpr double stall = 250.0;              // ms late that counts as a stall
+    static constexpr double consolework = 40.0 / 3.0; // ms
+    static constexpr double stall = 250.0;            // ms late that counts as a stall
 
-    double due = 0;  // ms, on the caller's clock
+    double due = 0; // ms, on the caller's clock
 
     void Start(double now) { due = now; }
 

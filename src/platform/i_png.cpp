@@ -3,8 +3,8 @@
 
 #include "platform/i_video.h"
 
-#include <png.h>
 #include <cstdio>
+#include <png.h>
 
 // The caller reports a failed write in its own words; libpng's own message
 // would only come first and say less.

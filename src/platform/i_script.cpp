@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 static const char *const controlnames[18] = {
-    "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
-    "START", "SELECT", "L", "R", "A", "B", "X", "Y", "VOLUP", "VOLDOWN",
+    "UP",     "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT", "START",
+    "SELECT", "L",      "R",    "A",        "B",    "X",         "Y",     "VOLUP",   "VOLDOWN",
 };
 
 int ControlButton(const std::string &name)
@@ -51,10 +51,8 @@ struct OptionName {
 };
 
 static const OptionName optionnames[] = {
-    {"speed", &I_GameOptions::speed, 0, 3},
-    {"sound", &I_GameOptions::sound, 0, 1},
-    {"music", &I_GameOptions::music, 0, 1},
-    {"blend", &I_GameOptions::blend, 0, 1},
+    {"speed", &I_GameOptions::speed, 0, 3},     {"sound", &I_GameOptions::sound, 0, 1},
+    {"music", &I_GameOptions::music, 0, 1},     {"blend", &I_GameOptions::blend, 0, 1},
     {"volume", &I_GameOptions::volume, 0, 127},
 };
 
@@ -118,7 +116,8 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
             continue;
         ScriptStep step = {0, 0};
         if (!ParsePolls(word, step.polls)) {
-            error = "line " + std::to_string(lineno) + ": expected a count of polls, got '" + word + "'";
+            error = "line " + std::to_string(lineno) + ": expected a count of polls, got '" + word +
+                    "'";
             return false;
         }
         while (words >> word) {

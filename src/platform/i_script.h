@@ -12,15 +12,15 @@
 #include "platform/i_settings.h"
 
 struct ScriptStep {
-    int polls;         // how many polls this line lasts
-    uint32_t buttons;  // bit n: the console's joystick button n is down
+    int polls;        // how many polls this line lasts
+    uint32_t buttons; // bit n: the console's joystick button n is down
 };
 
 struct Script {
     std::vector<ScriptStep> steps;
-    I_GameOptions options;  // from the directives; -1 where none was given
-    size_t step = 0;   // the line being played
-    int used = 0;      // polls already taken from it
+    I_GameOptions options; // from the directives; -1 where none was given
+    size_t step = 0;       // the line being played
+    int used = 0;          // polls already taken from it
 
     // The 18 buttons for the next poll; after the last line every control is up.
     void Next(uint8_t buttons[18]);
@@ -45,5 +45,5 @@ struct ScriptRecorder {
     int polls = 0;
 
     void Poll(const uint8_t buttons[18]);
-    std::string Finish();   // the text, with the last run
+    std::string Finish(); // the text, with the last run
 };

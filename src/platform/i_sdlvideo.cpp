@@ -29,16 +29,13 @@ bool i_fullscreen;
 // show again or photograph. The desktop's event handling still links.
 //
 void I_ToggleFullscreen()
-{
-}
+{}
 
 void I_ResizeWindow(int w, int h)
-{
-}
+{}
 
 void I_Present(bool paused)
-{
-}
+{}
 
 bool I_SaveScreenshot()
 {

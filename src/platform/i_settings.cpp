@@ -4,12 +4,12 @@
 #include "platform/i_input.h"
 #include "platform/i_video.h"
 
-#include <ini.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ini.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@ static bool startfullscreen;
 
 // The console buttons' names in the settings file, in joystick button order.
 static const char *const buttonnames[18] = {
-    "up", "upleft", "left", "downleft", "down", "downright", "right", "upright",
-    "start", "select", "l", "r", "a", "b", "x", "y", "volup", "voldown",
+    "up",     "upleft", "left", "downleft", "down", "downright", "right", "upright", "start",
+    "select", "l",      "r",    "a",        "b",    "x",         "y",     "volup",   "voldown",
 };
 
 std::string I_DefaultSettingsPath()
@@ -64,7 +64,7 @@ static std::string Trim(const std::string &s)
 
 struct Reading {
     I_Settings *s;
-    std::string problem;   // why the handler refused its line
+    std::string problem; // why the handler refused its line
 };
 
 //
@@ -81,9 +81,9 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
         int lo, hi;
     };
     const Number numbers[] = {
-        {"speed", &s.game.speed, 0, 3},   {"sound", &s.game.sound, 0, 1},
-        {"music", &s.game.music, 0, 1},   {"blend", &s.game.blend, 0, 1},
-        {"volume", &s.game.volume, 0, 127}, {"scale", &s.scale, 0, 16},
+        {"speed", &s.game.speed, 0, 3},      {"sound", &s.game.sound, 0, 1},
+        {"music", &s.game.music, 0, 1},      {"blend", &s.game.blend, 0, 1},
+        {"volume", &s.game.volume, 0, 127},  {"scale", &s.scale, 0, 16},
         {"fullscreen", &s.fullscreen, 0, 1}, {"pause_on_focus_loss", &s.pauseonfocusloss, 0, 1},
     };
     for (const Number &n : numbers) {
@@ -219,30 +219,31 @@ bool I_SaveSettings(const std::string &path, const I_Settings &s)
 
 static void Usage(FILE *to)
 {
-    fprintf(to,
-            "usage: wirekeep [OPTION]...\n"
-            "A wireframe tower-defence game.\n"
-            "\n"
-            "  --help            show this help and exit\n"
-            "  --version         show the version and exit\n"
-            "  --fullscreen      start full screen\n"
-            "  --window          start in a window\n"
-            "  --scale N         show the picture N times its size in a window (1 and up,\n"
-            "                    limited to what fits the screen)\n"
-            "  --config FILE     read and write this settings file\n"
-            "  --record FILE     write the game's button presses to FILE as a replay script\n"
-            "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
-            "\n"
-            "Files:\n"
-            "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
-            "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
-            "\n"
-            "Environment:\n"
-            "  WIREKEEP_SCALE    the window's scale, as --scale\n"
-            "  WIREKEEP_DATA     the folder of the sound files\n"
-            "  WIREKEEP_DEBUG    report frames a second and the final state on standard error\n"
-            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER   SDL's drivers (dummy: none)\n"
-            "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see the README\n");
+    fprintf(
+        to,
+        "usage: wirekeep [OPTION]...\n"
+        "A wireframe tower-defence game.\n"
+        "\n"
+        "  --help            show this help and exit\n"
+        "  --version         show the version and exit\n"
+        "  --fullscreen      start full screen\n"
+        "  --window          start in a window\n"
+        "  --scale N         show the picture N times its size in a window (1 and up,\n"
+        "                    limited to what fits the screen)\n"
+        "  --config FILE     read and write this settings file\n"
+        "  --record FILE     write the game's button presses to FILE as a replay script\n"
+        "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
+        "\n"
+        "Files:\n"
+        "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
+        "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
+        "\n"
+        "Environment:\n"
+        "  WIREKEEP_SCALE    the window's scale, as --scale\n"
+        "  WIREKEEP_DATA     the folder of the sound files\n"
+        "  WIREKEEP_DEBUG    report frames a second and the final state on standard error\n"
+        "  SDL_VIDEODRIVER, SDL_AUDIODRIVER   SDL's drivers (dummy: none)\n"
+        "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see the README\n");
 }
 
 [[noreturn]] static void BadUsage(const std::string &problem)
@@ -301,7 +302,8 @@ void I_ReadSettings(int argc, char **argv)
         if (ParseInt(e, 1, 1000, v))
             scale = v;
         else
-            fprintf(stderr, "wirekeep: WIREKEEP_SCALE='%s' is not a whole number from 1; ignored\n", e);
+            fprintf(stderr, "wirekeep: WIREKEEP_SCALE='%s' is not a whole number from 1; ignored\n",
+                    e);
     }
     if (clscale)
         scale = clscale;

@@ -9,16 +9,16 @@
 
 // The game's options; -1 where nothing was given (the game keeps its own).
 struct I_GameOptions {
-    int speed = -1;    // gamespeed, 0 FASTEST .. 3 SLOW
-    int sound = -1;    // effects on (1) or off (0)
+    int speed = -1; // gamespeed, 0 FASTEST .. 3 SLOW
+    int sound = -1; // effects on (1) or off (0)
     int music = -1;
-    int blend = -1;    // screen blending
-    int volume = -1;   // 0 .. 127
+    int blend = -1;  // screen blending
+    int volume = -1; // 0 .. 127
 };
 
 struct I_Settings {
     I_GameOptions game;
-    int scale = 0;             // the window's whole factor; 0: the default
+    int scale = 0; // the window's whole factor; 0: the default
     int fullscreen = 0;
     int pauseonfocusloss = 1;
 };
@@ -42,4 +42,4 @@ void I_WriteSettings(const I_GameOptions &now);
 // one atomically (a temporary file, then a rename).
 std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s);
 bool I_SaveSettings(const std::string &path, const I_Settings &s);
-std::string I_DefaultSettingsPath();   // $XDG_CONFIG_HOME/wirekeep/wirekeep.ini
+std::string I_DefaultSettingsPath(); // $XDG_CONFIG_HOME/wirekeep/wirekeep.ini

@@ -7,8 +7,6 @@
 #include <SDL_mixer.h>
 #include <mikmod.h>
 
-
-
 // The mixer is only spoken to while the device is open: after the exit hook
 // has closed it, a late call does nothing.
 static bool audioopen;
@@ -29,7 +27,7 @@ static void BalanceModPlayer()
     if (!Mix_QuerySpec(&freq, &fmt, &chans))
         return;
     if (fmt == AUDIO_S16LSB || fmt == AUDIO_S16MSB || fmt == AUDIO_U8 || fmt == AUDIO_S8)
-        return;  // the mixer started it itself
+        return; // the mixer started it itself
     if (md_driver)
         return;
     MikMod_RegisterDriver(&drv_nos);

@@ -7,10 +7,10 @@ struct I_Music;
 
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers);
 void I_CloseAudio();
-I_Chunk *I_LoadWav(const char *path);    // null when missing or unreadable
+I_Chunk *I_LoadWav(const char *path); // null when missing or unreadable
 void I_SetPanning(int channel, int left, int right);
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks);
-I_Music *I_LoadMusic(const char *path);  // null when missing or unreadable
+I_Music *I_LoadMusic(const char *path); // null when missing or unreadable
 void I_FreeMusic(I_Music *m);
 void I_PlayMusic(I_Music *m, int loops);
 void I_PauseMusic();

@@ -8,12 +8,12 @@
 #include "platform/i_pace.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <climits>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -165,7 +165,7 @@ void I_FrameLoop(bool (*pass)())
     bool report = getenv("WIREKEEP_DEBUG") != nullptr;
     double start = I_NowMs(), nextreport = start + 1000;
     unsigned long passes = 0;
-    double worked = 0;  // ms spent in the passes themselves
+    double worked = 0; // ms spent in the passes themselves
     FramePacer pacer;
     pacer.Start(start);
     for (;;) {

@@ -1,7 +1,7 @@
 // System services: library start-up and shutdown, the frame pause, the data folder.
 #pragma once
 
-int I_Init();                   // brings up audio, video and the controller; < 0 on failure
+int I_Init(); // brings up audio, video and the controller; < 0 on failure
 const char *I_GetError();
 void I_Quit();
 void I_ShowCursor(int show);
@@ -9,10 +9,10 @@ void I_ShowCursor(int show);
 // page the frame loop paces the passes by deadline with it (i_pace.h).
 // Skipped when i_nodelay is set.
 void I_Sleep(int ms);
-bool I_QuitRequested();         // the window was closed
+bool I_QuitRequested(); // the window was closed
 // Runs pass() until it returns false. A web page returns to the browser
 // instead and ends the program with exit(0) after the last pass.
 void I_FrameLoop(bool (*pass)());
-void I_FindDataDir(const char *argv0);  // make the sound files reachable from the working directory
+void I_FindDataDir(const char *argv0); // make the sound files reachable from the working directory
 
 extern bool i_nodelay;

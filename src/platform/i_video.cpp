@@ -52,11 +52,11 @@ void I_FinishUpdate(const uint8_t *buf)
 
 #else
 
-static int desktopw, desktoph;   // the screen's size before the first mode was set
+static int desktopw, desktoph; // the screen's size before the first mode was set
 static int windowscale = 3;
 static uint8_t rgbpalette[768];
-static uint32_t colour[256];     // the palette in the surface's pixel format
-static uint32_t dimmed[256];     // the same at half brightness, behind "PAUSED"
+static uint32_t colour[256]; // the palette in the surface's pixel format
+static uint32_t dimmed[256]; // the same at half brightness, behind "PAUSED"
 static uint8_t lastframe[320 * 240];
 static bool haveframe;
 
@@ -198,7 +198,7 @@ void I_Present(bool paused)
         return;
     uint8_t *pixels = static_cast<uint8_t *>(screen->pixels);
     for (int y = 0; y < 240; y++) {
-        int first = y * f, last = first + f;  // rows of the scaled picture
+        int first = y * f, last = first + f; // rows of the scaled picture
         if (last <= sy0 || first >= sy0 + rows)
             continue;
         const uint8_t *src = &lastframe[y * 320];

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-bool I_SetVideoMode();                       // false when no surface could be had
-void I_SetPalette(const uint8_t *rgb);       // 256 colours, red, green, blue each
-void I_FinishUpdate(const uint8_t *buf);     // copy the frame buffer and show it
+bool I_SetVideoMode();                   // false when no surface could be had
+void I_SetPalette(const uint8_t *rgb);   // 256 colours, red, green, blue each
+void I_FinishUpdate(const uint8_t *buf); // copy the frame buffer and show it
 
 // A w x h picture of palette indices as a palette-indexed PNG; false if it
 // could not be written.

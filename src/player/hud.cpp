@@ -16,13 +16,15 @@
 
 const char cmc[5][5] = {"SCAN", "BUY", "SELL", " MAP", "MENU"};
 const int32_t cm_dr[5][4] = {
-    {240, 50, 310, 120}, {230, 50, 310, 180}, {50, 46, 210, 66}, {20, 40, 200, 200}, {10, 50, 309, 214},
+    {240, 50, 310, 120}, {230, 50, 310, 180}, {50, 46, 210, 66},
+    {20, 40, 200, 200},  {10, 50, 309, 214},
 };
 const int32_t cm_dr1[5][4] = {
-    {244, 54, 306, 116}, {40, 190, 260, 210}, {60, 48, 200, 64}, {30, 50, 190, 190}, {50, 70, 250, 202},
+    {244, 54, 306, 116}, {40, 190, 260, 210}, {60, 48, 200, 64},
+    {30, 50, 190, 190},  {50, 70, 250, 202},
 };
 static const uint8_t drc[5] = {0, 15, 15, 0, 0};
-static const uint8_t drc1[5] = {255, 15, 0, 255, 15};  // 255: no outline
+static const uint8_t drc1[5] = {255, 15, 0, 255, 15}; // 255: no outline
 int32_t dr[4] = {160, 120, 160, 120};
 int32_t dr1[4] = {160, 120, 160, 120};
 
@@ -136,7 +138,8 @@ static void RenderBuyPanel()
         // One name per frame after a change into BUY with L or R.
         if (cursormodecount > i + 5) {
             TextPrintf("%s", tower_name[i]);
-            s_drawtext((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * i), i == towermenu ? 15 : 8);
+            s_drawtext((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * i),
+                       i == towermenu ? 15 : 8);
         }
     }
 
@@ -174,8 +177,8 @@ void RenderBuySelection()
 {
     if (cursorvisual != MARK_BUY)
         return;
-    DrawRect((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * towermenu),
-             (int16_t)(dr[2] - 2), (int16_t)(dr[1] + 34 + 16 * towermenu), 14);
+    DrawRect((int16_t)(dr[0] + 2), (int16_t)(dr[1] + 18 + 16 * towermenu), (int16_t)(dr[2] - 2),
+             (int16_t)(dr[1] + 34 + 16 * towermenu), 14);
     if (towermenu != 0) {
         TextPrintf("Y");
         s_drawtext((int16_t)(dr[2] - 16), (int16_t)(dr[1] + 2), 14);
@@ -202,7 +205,8 @@ static void RenderSellPanel()
 
 static void RenderMapPanel()
 {
-    RenderMap4((int16_t)(dr1[0] + 4), (int16_t)(dr1[1] + 4), (int16_t)(dr1[2] - 4), (int16_t)(dr1[3] - 4));
+    RenderMap4((int16_t)(dr1[0] + 4), (int16_t)(dr1[1] + 4), (int16_t)(dr1[2] - 4),
+               (int16_t)(dr1[3] - 4));
     // The map is centred on the cursor: the box marks roughly what the 3D
     // view shows.
     int mx = (dr1[0] + dr1[2]) / 2, my = (dr1[1] + dr1[3]) / 2;
@@ -232,7 +236,8 @@ void RenderGameGUI()
 
     switch (m) {
     case CM_SCAN:
-        RenderMap4((int16_t)(dr1[0] + 2), (int16_t)(dr1[1] + 2), (int16_t)(dr1[2] - 2), (int16_t)(dr1[3] - 2));
+        RenderMap4((int16_t)(dr1[0] + 2), (int16_t)(dr1[1] + 2), (int16_t)(dr1[2] - 2),
+                   (int16_t)(dr1[3] - 2));
         break;
     case CM_BUY:
         RenderBuyPanel();

@@ -11,7 +11,8 @@
 
 // Palette colour of each cell code: terrain as in the 3D view, base light
 // red, road dark grey, mounts light grey, every turret and plant white.
-const uint8_t mapcolor[20] = {2, 1, 6, 11, 9, 14, 4, 0, 0, 12, 8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
+const uint8_t mapcolor[20] = {2, 1, 6,  11, 9,  14, 4,  0,  0,  12,
+                              8, 7, 15, 15, 15, 15, 15, 15, 15, 15};
 
 //
 // The map's pixels are written by linear index, as everything else in the

@@ -21,9 +21,7 @@ const char menu_item[8][32] = {
 const char speed_text[4][16] = {"FASTEST", "   FAST", " MEDIUM", "   SLOW"};
 const char onoff_text[2][8] = {"OFF", " ON"};
 
-enum {
-    MI_RETURN, MI_SPEED, MI_SOUND, MI_MUSIC, MI_BLEND, MI_RESTART, MI_QUITTITLE, MI_QUITOS
-};
+enum { MI_RETURN, MI_SPEED, MI_SOUND, MI_MUSIC, MI_BLEND, MI_RESTART, MI_QUITTITLE, MI_QUITOS };
 
 //
 // RenderMenuPanel: the items appear one per frame after a change into MENU

@@ -120,11 +120,16 @@ static inline void StepRange(int64_t p0, int32_t s, int lo, int hi, int64_t &fir
 
 void DrawLine2Clipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
 {
-    if (x1 < 0 && x2 < 0) return;
-    if (x1 > 319 && x2 > 319) return;
-    if (y1 < 0 && y2 < 0) return;
-    if (y1 > 239 && y2 > 239) return;
-    if (x1 == x2 && y1 == y2) return;
+    if (x1 < 0 && x2 < 0)
+        return;
+    if (x1 > 319 && x2 > 319)
+        return;
+    if (y1 < 0 && y2 < 0)
+        return;
+    if (y1 > 239 && y2 > 239)
+        return;
+    if (x1 == x2 && y1 == y2)
+        return;
 
     // The longer axis a, the shorter b, and the last centre line of each.
     const int dx = x2 - x1, dy = y2 - y1;
@@ -322,7 +327,7 @@ void TextPrintf(const char *fmt, ...)
         if (*p == 's') {
             const char *s = va_arg(ap, const char *);
             if (s == nullptr)
-                s = "(null)";  // what the C library prints for it
+                s = "(null)"; // what the C library prints for it
             for (; *s && n < 127; s++)
                 put(*s);
         } else {

@@ -4,12 +4,12 @@
 
 enum { SCREENWIDTH = 320, SCREENHEIGHT = 240, SCREENSIZE = SCREENWIDTH * SCREENHEIGHT };
 
-extern uint8_t scrbuf[SCREENSIZE];  // palette indices, row-major, top row first
-extern int32_t color[16];           // the sixteen base colours as 0xRRGGBB
-extern uint8_t palette[768];        // red, green, blue of every index
-extern uint8_t NextColor0[256];     // one shade step darker
-extern uint8_t NextColor2[256];     // three shade steps darker
-extern uint8_t screenblend;         // 1: fade the last frame instead of clearing it
+extern uint8_t scrbuf[SCREENSIZE]; // palette indices, row-major, top row first
+extern int32_t color[16];          // the sixteen base colours as 0xRRGGBB
+extern uint8_t palette[768];       // red, green, blue of every index
+extern uint8_t NextColor0[256];    // one shade step darker
+extern uint8_t NextColor2[256];    // three shade steps darker
+extern uint8_t screenblend;        // 1: fade the last frame instead of clearing it
 
 // The shade rules as arithmetic, for the loops over many pixels: one step
 // moves an index sixteen rows of the palette down unless it is already in

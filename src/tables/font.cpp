@@ -4,6 +4,7 @@
 // overlaps its neighbours by 8 columns; letters keep their ink to columns 4..12
 // (only W, @, w, m and M reach further). Capitals, digits and tall lower case sit on
 // rows 3..12, short lower case on rows 6..12, descenders reach down to row 15.
+// clang-format off
 const char font_art[128][16][17] = {
     // 0 (empty)
     {"................",
@@ -2182,3 +2183,4 @@ const char font_art[128][16][17] = {
      "................",
      "................"},
 };
+// clang-format on

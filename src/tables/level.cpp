@@ -74,6 +74,7 @@ constexpr char level_rows[64][65] = {
 };
 
 // The wave at which each 8 x 8-cell region opens, one line per region row by.
+// clang-format off
 constexpr uint8_t unlock_rows[8][8] = {
     {70, 70, 67, 65, 60, 55, 50, 50},
     {70, 70, 67, 65, 60, 55, 50, 50},
@@ -84,6 +85,7 @@ constexpr uint8_t unlock_rows[8][8] = {
     {90, 90, 12, 12, 16, 20, 25, 25},
     {95, 95, 14, 14, 16, 20, 25, 25},
 };
+// clang-format on
 
 constexpr std::array<uint8_t, MAPW * MAPW> DecodeLevel()
 {
@@ -109,6 +111,8 @@ constexpr std::array<uint8_t, REGIONW * REGIONW> DecodeUnlock()
 } // namespace
 
 // Both are stored row by row (y major); ResetLevel turns them x major.
-const std::array<uint8_t, MAPW * MAPW> map0 = DecodeLevel();
-const std::array<uint8_t, REGIONW * REGIONW> mapu = DecodeUnlock();
-const std::array<int8_t, CORNERW * CORNERW> mapz0 = {};
+// clang-format off  (it reads MAPW * MAPW as a pointer)
+const std::array<uint8_t, MAPW *MAPW> map0 = DecodeLevel();
+const std::array<uint8_t, REGIONW *REGIONW> mapu = DecodeUnlock();
+const std::array<int8_t, CORNERW *CORNERW> mapz0 = {};
+// clang-format on

@@ -3,6 +3,7 @@
 
 #include "enemies/waves.h"
 
+// clang-format off
 const wave_t iwavedata[100] = {
     // mobs    hp  model color   speed reward    alt delay
     {   0,     0,     0,    0,       0,     1,      0,   40}, // 0
@@ -106,3 +107,4 @@ const wave_t iwavedata[100] = {
     {   1,  6200,     2,    7,    9000,    50,      0,    5}, // 98
     {   2,  6500,    15,    7,    9000,    50,      0,  400}, // 99
 };
+// clang-format on

@@ -23,8 +23,8 @@ static inline uint8_t Cell(int x, int y)
 // Do all four cells around corner (x, y) have this code?
 static bool CornerSurrounded(int x, int y, uint8_t code)
 {
-    return Cell(x - 1, y - 1) == code && Cell(x, y - 1) == code &&
-           Cell(x - 1, y) == code && Cell(x, y) == code;
+    return Cell(x - 1, y - 1) == code && Cell(x, y - 1) == code && Cell(x - 1, y) == code &&
+           Cell(x, y) == code;
 }
 
 static void LandPass(uint8_t code, int8_t height)

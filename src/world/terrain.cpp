@@ -24,6 +24,7 @@ static inline int32_t CornerHeight(int i, int j)
 // The offsets into a cell that the shapes put points at, along either map
 // axis; each inset d sits just before its mirror FRACUNIT - d.
 //
+// clang-format off
 enum {
     D0, D1,  // the cell's near and far edges
     D5000, D60536, D10000, D55536, D15000, D50536, D20000, D45536, D25000, D40536,
@@ -36,6 +37,7 @@ static const int32_t offsets[NOFFSETS] = {
     20000, FRACUNIT - 20000, 25000, FRACUNIT - 25000,
     32768,
 };
+// clang-format on
 
 //
 // Neighbouring cells share corners: while RenderMap draws, the projection of
@@ -48,17 +50,17 @@ static const int32_t offsets[NOFFSETS] = {
 // whatever it held before, stale or not.
 //
 enum { CORNER_GROUND, CORNER_ROAD, CORNER_OUTSIDE, CORNERKINDS };
-enum { WINDOWW = 16, WINDOWH = 13 };  // the corners of RenderMap's 15 x 12 cells
+enum { WINDOWW = 16, WINDOWH = 13 }; // the corners of RenderMap's 15 x 12 cells
 struct Projected {
-    uint32_t stamp;  // equal to keptstamp: this frame's
+    uint32_t stamp; // equal to keptstamp: this frame's
     int32_t vis;
-    int32_t s[3];    // x, y, depth; only when vis
+    int32_t s[3]; // x, y, depth; only when vis
 };
 static Projected kept[CORNERKINDS][WINDOWH][WINDOWW];
 static uint32_t keptstamp;
-static int windowx, windowy;  // the window's first corner
-static int cellkx, cellky;    // the cell's first corner in the window
-static bool inwindow;         // RenderMap draws: the window's terms and kept corners
+static int windowx, windowy; // the window's first corner
+static int cellkx, cellky;   // the cell's first corner in the window
+static bool inwindow;        // RenderMap draws: the window's terms and kept corners
 
 //
 // The window's points cost less than zlpoint's nine products. The matrix
@@ -73,11 +75,11 @@ static bool inwindow;         // RenderMap draws: the window's terms and kept co
 // frame; the sums are those of zlpoint whenever its products fit, as they
 // must.
 //
-static int32_t colterm[WINDOWW][3];  // x = (windowx + i) * FRACUNIT
-static int32_t rowterm[WINDOWH][3];  // z = -(windowy + j) * FRACUNIT, plus the translation
-static int32_t xterm[NOFFSETS][3];   // x = d
-static int32_t zterm[NOFFSETS][3];   // z = -d
-static int32_t hfactor[3];           // the height column, m >> 6
+static int32_t colterm[WINDOWW][3]; // x = (windowx + i) * FRACUNIT
+static int32_t rowterm[WINDOWH][3]; // z = -(windowy + j) * FRACUNIT, plus the translation
+static int32_t xterm[NOFFSETS][3];  // x = d
+static int32_t zterm[NOFFSETS][3];  // z = -d
+static int32_t hfactor[3];          // the height column, m >> 6
 
 static void TakeWindowTerms()
 {
@@ -489,7 +491,8 @@ void RenderMap()
     windowy = my - 6;
     // The cells' coordinates are bytes: a window that reaches past them
     // (never in play) is drawn cell by cell, as they wrap.
-    if (windowx < -128 || windowx + WINDOWW - 2 > 127 || windowy < -128 || windowy + WINDOWH - 2 > 127) {
+    if (windowx < -128 || windowx + WINDOWW - 2 > 127 || windowy < -128 ||
+        windowy + WINDOWH - 2 > 127) {
         for (int r = 0; r < WINDOWH - 1; r++)
             for (int c : columnorder)
                 RenderCell((int8_t)(mx + c), (int8_t)(windowy + r));

@@ -69,11 +69,35 @@ static uint8_t NextRandom()
     return b;
 }
 
-uint8_t random2() { return NextRandom() & 1; }
-uint8_t random4() { return NextRandom() & 3; }
-uint8_t random8() { return NextRandom() & 7; }
-uint8_t random16() { return NextRandom() & 15; }
-uint8_t random32() { return NextRandom() & 31; }
-uint8_t random64() { return NextRandom() & 63; }
-uint8_t random128() { return NextRandom() & 127; }
-uint8_t random256() { return NextRandom(); }
+uint8_t random2()
+{
+    return NextRandom() & 1;
+}
+uint8_t random4()
+{
+    return NextRandom() & 3;
+}
+uint8_t random8()
+{
+    return NextRandom() & 7;
+}
+uint8_t random16()
+{
+    return NextRandom() & 15;
+}
+uint8_t random32()
+{
+    return NextRandom() & 31;
+}
+uint8_t random64()
+{
+    return NextRandom() & 63;
+}
+uint8_t random128()
+{
+    return NextRandom() & 127;
+}
+uint8_t random256()
+{
+    return NextRandom();
+}

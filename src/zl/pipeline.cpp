@@ -40,6 +40,7 @@ void matrixmul()
     memcpy(matrix, mmatrix, sizeof(matrix));
 }
 
+// clang-format off
 static void SetOperand(int32_t m00, int32_t m01, int32_t m02, int32_t m03,
                        int32_t m10, int32_t m11, int32_t m12, int32_t m13,
                        int32_t m20, int32_t m21, int32_t m22, int32_t m23)
@@ -84,6 +85,7 @@ void zltranslate(int tx, int ty, int tz)
                0, 0, FRACUNIT, tz);
     matrixmul();
 }
+// clang-format on
 
 void zlpushmatrix()
 {
@@ -134,6 +136,6 @@ void zlclearscene()
 
 void zlline(int a, int b, uint8_t c)
 {
-    DrawLine2Inline((int16_t)vbufferx[a], (int16_t)vbuffery[a],
-                    (int16_t)vbufferx[b], (int16_t)vbuffery[b], c);
+    DrawLine2Inline((int16_t)vbufferx[a], (int16_t)vbuffery[a], (int16_t)vbufferx[b],
+                    (int16_t)vbuffery[b], c);
 }

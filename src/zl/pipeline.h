@@ -4,10 +4,10 @@
 
 extern int32_t matrix[16];
 extern int32_t matrix2[16];
-extern int32_t camera[6];    // target: eye x, height, z, pitch, yaw, roll
-extern int32_t tcamera[6];   // the smoothed camera the view is built from
-extern int32_t dist;         // depth offset of the eye
-constexpr int32_t dist0 = 90000;  // points at depth -dist0 or beyond are not shown
+extern int32_t camera[6];        // target: eye x, height, z, pitch, yaw, roll
+extern int32_t tcamera[6];       // the smoothed camera the view is built from
+extern int32_t dist;             // depth offset of the eye
+constexpr int32_t dist0 = 90000; // points at depth -dist0 or beyond are not shown
 extern int32_t vbufferx[1024];
 extern int32_t vbuffery[1024];
 extern int32_t vbufferz[1024];

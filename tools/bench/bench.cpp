@@ -34,7 +34,7 @@
 
 namespace {
 
-double floorns;  // nanoseconds of the floor, once measured
+double floorns; // nanoseconds of the floor, once measured
 
 // Each benchmark reports its time per frame as a multiple of the floor.
 void ReportRatio(benchmark::State &state, double ns)
@@ -184,7 +184,7 @@ void SetUpWorstCase()
     GameMode = NextGameMode = MODE_PLAY;
     count = 1000;
     ResetMap();
-    NewWave();  // wave 1: the path field is measured
+    NewWave(); // wave 1: the path field is measured
     wavemobleft = 0;
     wavedelay = 0;
     const int mx = cursorx / FRACUNIT, my = cursory / FRACUNIT;

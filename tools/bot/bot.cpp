@@ -32,6 +32,7 @@
 namespace {
 
 // The controls, numbered as the replay script names them.
+// clang-format off
 enum {
     B_UP, B_UPLEFT, B_LEFT, B_DOWNLEFT, B_DOWN, B_DOWNRIGHT, B_RIGHT, B_UPRIGHT,
     B_START, B_SELECT, B_L, B_R, B_A, B_B, B_X, B_Y, B_COUNT = 18
@@ -40,6 +41,7 @@ const char *const names[B_COUNT] = {
     "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
     "START", "SELECT", "L", "R", "A", "B", "X", "Y", "VOLUP", "VOLDOWN",
 };
+// clang-format on
 
 constexpr uint32_t Bit(int b)
 {
@@ -48,8 +50,8 @@ constexpr uint32_t Bit(int b)
 
 // What a build-order entry puts on its cell: a bare mount or a tower index.
 enum { MOUNT = -1, MINIGUN = 0, ANTIAIR, ARTILER, SLOWRAY, SNIPER, PLANT };
-const char *const whatnames[] = {"a mount", "a MINIGUN", "an ANTIAIR", "an ARTILER",
-                                 "a SLOWRAY", "a SNIPER", "a PLANT"};
+const char *const whatnames[] = {"a mount",   "a MINIGUN", "an ANTIAIR", "an ARTILER",
+                                 "a SLOWRAY", "a SNIPER",  "a PLANT"};
 
 struct Goal {
     int x, y;
@@ -117,9 +119,9 @@ const Goal plan[] = {
 };
 constexpr size_t PLANSIZE = sizeof(plan) / sizeof(plan[0]);
 
-int target = 40;             // the wave to reach
-uint32_t endframe = 0;       // set once the target wave has started
-std::vector<uint32_t> polls; // the buttons of every poll so far
+int target = 40;                                   // the wave to reach
+uint32_t endframe = 0;                             // set once the target wave has started
+std::vector<uint32_t> polls;                       // the buttons of every poll so far
 std::vector<std::pair<size_t, std::string>> notes; // a comment before poll n
 size_t goal = 0;
 int lastwave = -1;
@@ -150,7 +152,8 @@ bool Settled(const Goal &g)
     if (t == CELL_MINIGUN + g.what)
         return true;
     if (t > CELL_MOUNT || t == CELL_ROAD || t == CELL_BASE) {
-        fprintf(stderr, "bot: (%d, %d) holds %d; %s is left out\n", g.x, g.y, t, whatnames[g.what + 1]);
+        fprintf(stderr, "bot: (%d, %d) holds %d; %s is left out\n", g.x, g.y, t,
+                whatnames[g.what + 1]);
         return true;
     }
     return false;
@@ -164,7 +167,7 @@ bool Settled(const Goal &g)
 uint32_t Steer(int x, int y, int tx, int ty)
 {
     static const int dirs[8][3] = {
-        {0, -1, B_UP}, {1, 0, B_RIGHT}, {0, 1, B_DOWN}, {-1, 0, B_LEFT},
+        {0, -1, B_UP},      {1, 0, B_RIGHT},     {0, 1, B_DOWN},      {-1, 0, B_LEFT},
         {1, -1, B_UPRIGHT}, {1, 1, B_DOWNRIGHT}, {-1, 1, B_DOWNLEFT}, {-1, -1, B_UPLEFT},
     };
     // Search backwards from the target so the first step is read off directly.
@@ -245,8 +248,9 @@ void Poll(uint8_t buttons[18])
         // A new entry begins: say what it is, where the script reader can see it.
         if (goal < PLANSIZE) {
             const Goal &g = plan[goal];
-            Note("Wave " + std::to_string(wave) + ", " + std::to_string(funds) + " GP: " +
-                 whatnames[g.what + 1] + " at (" + std::to_string(g.x) + ", " + std::to_string(g.y) + ").");
+            Note("Wave " + std::to_string(wave) + ", " + std::to_string(funds) +
+                 " GP: " + whatnames[g.what + 1] + " at (" + std::to_string(g.x) + ", " +
+                 std::to_string(g.y) + ").");
         }
     }
     polls.push_back(b);
@@ -262,11 +266,13 @@ void FrameEnd()
             turrets += map[c] >= CELL_MINIGUN && map[c] <= CELL_SNIPER;
             plants += map[c] == CELL_PLANT;
         }
-        fprintf(stderr, "frame %6u  wave %2d  lives %2d  funds %4d  turrets %2d  plants %d  (build order %zu/%zu)\n",
-                count, wave, lives, funds, turrets, plants, goal, PLANSIZE);
+        fprintf(
+            stderr,
+            "frame %6u  wave %2d  lives %2d  funds %4d  turrets %2d  plants %d  (build order %zu/%zu)\n",
+            count, wave, lives, funds, turrets, plants, goal, PLANSIZE);
         lastwave = wave;
         if (wave >= target && !endframe)
-            endframe = (count + 200 + 99) / 100 * 100;  // see the wave come in
+            endframe = (count + 200 + 99) / 100 * 100; // see the wave come in
     }
     if (count > 40 && GameMode != MODE_PLAY) {
         lost = true;
@@ -278,8 +284,9 @@ void FrameEnd()
 
 void WriteScript()
 {
-    printf("# A long game, written by tools/bot/bot.cpp (wirekeep-bot %d); regenerate it rather than edit it.\n",
-           target);
+    printf(
+        "# A long game, written by tools/bot/bot.cpp (wirekeep-bot %d); regenerate it rather than edit it.\n",
+        target);
     size_t note = 0;
     size_t i = 0;
     while (i < polls.size()) {
@@ -314,7 +321,7 @@ int main(int argc, char **argv)
     ShutDownCore();
 
     WriteScript();
-    fprintf(stderr, "ended at frame %u: wave %d, lives %d, funds %d, GameMode %d\n", count, wave, lives,
-            funds, GameMode);
+    fprintf(stderr, "ended at frame %u: wave %d, lives %d, funds %d, GameMode %d\n", count, wave,
+            lives, funds, GameMode);
     return lost || wave < target ? 1 : 0;
 }

@@ -87,7 +87,8 @@ std::string CheckOutput(const std::string &path)
     return "";
 }
 
-std::string WriteOutput(const std::string &path, const std::function<bool(const std::string &)> &write)
+std::string WriteOutput(const std::string &path,
+                        const std::function<bool(const std::string &)> &write)
 {
     if (IsDevice(path)) {
         errno = 0;

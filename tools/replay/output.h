@@ -22,7 +22,8 @@ std::string CheckOutput(const std::string &path);
 // written under a temporary name in the same folder and renamed into place,
 // so it is never left half written; a device is written directly. Empty on
 // success, else why not.
-std::string WriteOutput(const std::string &path, const std::function<bool(const std::string &)> &write);
+std::string WriteOutput(const std::string &path,
+                        const std::function<bool(const std::string &)> &write);
 
 // A write function for WriteOutput that writes these bytes.
 bool WriteBytes(const std::string &path, const std::string &bytes);

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/hooks.h"
@@ -80,7 +80,8 @@ Output ParseOutput(OutputKind kind, const char *opt, const std::string &arg)
 {
     size_t colon = arg.find(':');
     Output o = {kind, opt, 0, "", false};
-    if (colon == std::string::npos || colon + 1 == arg.size() || !ParseCount(arg.substr(0, colon), o.frame))
+    if (colon == std::string::npos || colon + 1 == arg.size() ||
+        !ParseCount(arg.substr(0, colon), o.frame))
         Usage(std::string(opt) + " wants K:FILE with K a frame number, got '" + arg + "'");
     o.path = FromStart(arg.substr(colon + 1));
     return o;
@@ -109,7 +110,8 @@ void WriteOutputs(uint32_t done)
             Write(o.path, [](const std::string &name) { return WritePGM(name, I_ShownFrame()); });
             break;
         case OUT_PNG:
-            Write(o.path, [](const std::string &name) { return WritePNG(name, I_ShownFrame(), palette); });
+            Write(o.path,
+                  [](const std::string &name) { return WritePNG(name, I_ShownFrame(), palette); });
             break;
         }
     }
@@ -233,7 +235,7 @@ int main(int argc, char **argv)
     I_FindDataDir(argv[0]);
     InitGameCore();
     InitGame();
-    ApplyOptions(script.options);  // the script's "#!" options, before the first frame
+    ApplyOptions(script.options); // the script's "#!" options, before the first frame
     lastmode = GameMode;
     WriteOutputs(0);
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
 bool i_playback;

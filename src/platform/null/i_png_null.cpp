@@ -42,7 +42,7 @@ bool I_WritePNG(const char *path, const uint8_t *pixels, int w, int h, const uin
     std::vector<uint8_t> raw;
     raw.reserve((size_t)h * (1 + w));
     for (int y = 0; y < h; y++) {
-        raw.push_back(0);  // no filter
+        raw.push_back(0); // no filter
         raw.insert(raw.end(), pixels + (size_t)y * w, pixels + (size_t)(y + 1) * w);
     }
 
@@ -71,7 +71,7 @@ bool I_WritePNG(const char *path, const uint8_t *pixels, int w, int h, const uin
     std::vector<uint8_t> ihdr;
     Put32(ihdr, w);
     Put32(ihdr, h);
-    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});  // 8-bit palette indices
+    ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0}); // 8-bit palette indices
     Chunk(png, "IHDR", ihdr);
     Chunk(png, "PLTE", std::vector<uint8_t>(rgb, rgb + 768));
     Chunk(png, "IDAT", z);

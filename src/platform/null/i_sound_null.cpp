@@ -10,8 +10,7 @@ bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 }
 
 void I_CloseAudio()
-{
-}
+{}
 
 I_Chunk *I_LoadWav(const char *path)
 {
@@ -19,12 +18,10 @@ I_Chunk *I_LoadWav(const char *path)
 }
 
 void I_SetPanning(int channel, int left, int right)
-{
-}
+{}
 
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
-{
-}
+{}
 
 I_Music *I_LoadMusic(const char *path)
 {
@@ -32,21 +29,16 @@ I_Music *I_LoadMusic(const char *path)
 }
 
 void I_FreeMusic(I_Music *m)
-{
-}
+{}
 
 void I_PlayMusic(I_Music *m, int loops)
-{
-}
+{}
 
 void I_PauseMusic()
-{
-}
+{}
 
 void I_ChannelVolume(int channel, int v)
-{
-}
+{}
 
 void I_MusicVolume(int v)
-{
-}
+{}

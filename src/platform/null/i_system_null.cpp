@@ -19,16 +19,13 @@ const char *I_GetError()
 }
 
 void I_Quit()
-{
-}
+{}
 
 void I_ShowCursor(int show)
-{
-}
+{}
 
 void I_Sleep(int ms)
-{
-}
+{}
 
 bool I_QuitRequested()
 {
@@ -40,8 +37,7 @@ bool I_QuitRequested()
 // directory is left where it is.
 //
 void I_FindDataDir(const char *argv0)
-{
-}
+{}
 
 void I_FrameLoop(bool (*pass)())
 {

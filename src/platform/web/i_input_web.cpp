@@ -3,9 +3,8 @@
 
 #include "platform/i_input.h"
 
-#include <emscripten.h>
 #include <cstring>
-
+#include <emscripten.h>
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
@@ -31,6 +30,7 @@ struct KeyBinding {
     int button;
 };
 
+// clang-format off
 static const KeyBinding keybindings[] = {
     {"ArrowUp", JB_UP},          {"ArrowDown", JB_DOWN},
     {"ArrowLeft", JB_LEFT},      {"ArrowRight", JB_RIGHT},
@@ -49,6 +49,7 @@ static const KeyBinding keybindings[] = {
     {"=", JB_VOLUP},             {"+", JB_VOLUP},       {"NumpadAdd", JB_VOLUP},
     {"-", JB_VOLDOWN},           {"NumpadSubtract", JB_VOLDOWN},
 };
+// clang-format on
 
 //
 // Gamepads in the browser's standard mapping: A, B, X, Y, the shoulders, the
@@ -57,43 +58,49 @@ static const KeyBinding keybindings[] = {
 // buttons has been pressed, and lists empty slots besides; both simply read
 // as no pad here, with no message.
 //
+// clang-format off
 static const int padbindings[17] = {
     JB_A, JB_B, JB_X, JB_Y, JB_L, JB_R, -1, -1, JB_SELECT, JB_START, -1, -1,
     JB_UP, JB_DOWN, JB_LEFT, JB_RIGHT, -1,
 };
+// clang-format on
 
 EM_JS(void, WebKeyboardOpen, (), {
-    Module.wkBindings = {};   // key name -> buttons
-    Module.wkHeld = {};       // key code -> the buttons it pressed
-    function names(e) {
+    Module.wkBindings = {}; // key name -> buttons
+    Module.wkHeld = {};     // key code -> the buttons it pressed
+    function names(e)
+    {
         var key = e.key.length == 1 ? e.key.toLowerCase() : e.key;
-        return [e.code, key];
+        return [ e.code, key ];
     }
-    function bound(e) {
+    function bound(e)
+    {
         var b = [];
-        names(e).forEach(function(n) {
-            (Module.wkBindings[n] || []).forEach(function(x) { b.push(x); });
-        });
+        names(e).forEach(
+            function(n) { (Module.wkBindings[n] || []).forEach(function(x) { b.push(x); }); });
         return b;
     }
-    window.addEventListener('keydown', function(e) {
-        if (e.ctrlKey || e.metaKey || e.altKey)
-            return;   // the browser's own shortcuts
-        var b = bound(e);
-        if (b.length == 0)
-            return;
-        e.preventDefault();   // no scrolling on the arrows, no focus moving on Tab
-        if (!Module.wkHeld[e.code])
-            Module.wkHeld[e.code] = b;
-    });
-    window.addEventListener('keyup', function(e) {
-        if (Module.wkHeld[e.code]) {
-            delete Module.wkHeld[e.code];
-            e.preventDefault();
-        }
-    });
+    window.addEventListener(
+        'keydown', function(e) {
+            if (e.ctrlKey || e.metaKey || e.altKey)
+                return; // the browser's own shortcuts
+            var b = bound(e);
+            if (b.length == 0)
+                return;
+            e.preventDefault(); // no scrolling on the arrows, no focus moving on Tab
+            if (!Module.wkHeld[e.code])
+                Module.wkHeld[e.code] = b;
+        });
+    window.addEventListener(
+        'keyup', function(e) {
+            if (Module.wkHeld[e.code]) {
+                delete Module.wkHeld[e.code];
+                e.preventDefault();
+            }
+        });
     // A key let go while the page had no focus never reports its release.
-    window.addEventListener('blur', function() { Module.wkHeld = {}; });
+    window.addEventListener(
+        'blur', function() { Module.wkHeld = {}; });
 });
 
 EM_JS(void, WebBindKey, (const char *name, int button), {
@@ -101,14 +108,14 @@ EM_JS(void, WebBindKey, (const char *name, int button), {
     (Module.wkBindings[n] = Module.wkBindings[n] || []).push(button);
 });
 
-EM_JS(void, WebReadKeys, (uint8_t *buttons), {
+EM_JS(void, WebReadKeys, (uint8_t * buttons), {
     for (var code in Module.wkHeld)
         Module.wkHeld[code].forEach(function(b) { HEAPU8[buttons + b] = 1; });
 });
 
 // Every standard-mapped pad at once: buttons[17] pressed, axes[2] -1, 0 or 1
 // for the left stick past half way.
-EM_JS(void, WebReadPads, (uint8_t *buttons, int8_t *axes), {
+EM_JS(void, WebReadPads, (uint8_t * buttons, int8_t *axes), {
     if (!navigator.getGamepads)
         return;
     var pads = navigator.getGamepads();
@@ -120,8 +127,10 @@ EM_JS(void, WebReadPads, (uint8_t *buttons, int8_t *axes), {
             if (p.buttons[b].pressed)
                 HEAPU8[buttons + b] = 1;
         for (var a = 0; a < 2 && a < p.axes.length; a++) {
-            if (p.axes[a] < -0.5) HEAP8[axes + a] = -1;
-            if (p.axes[a] > 0.5) HEAP8[axes + a] = 1;
+            if (p.axes[a] < -0.5)
+                HEAP8[axes + a] = -1;
+            if (p.axes[a] > 0.5)
+                HEAP8[axes + a] = 1;
         }
     }
 });
@@ -130,7 +139,7 @@ static uint8_t vpad[JB_COUNT];
 
 int I_NumJoysticks()
 {
-    return 1;  // the keyboard is always there
+    return 1; // the keyboard is always there
 }
 
 void *I_OpenJoystick()
@@ -156,10 +165,14 @@ void I_JoystickUpdate()
     for (int i = 0; i < 17; i++)
         if (padbuttons[i] && padbindings[i] >= 0)
             vpad[padbindings[i]] = 1;
-    if (axes[0] < 0) vpad[JB_LEFT] = 1;
-    if (axes[0] > 0) vpad[JB_RIGHT] = 1;
-    if (axes[1] < 0) vpad[JB_UP] = 1;
-    if (axes[1] > 0) vpad[JB_DOWN] = 1;
+    if (axes[0] < 0)
+        vpad[JB_LEFT] = 1;
+    if (axes[0] > 0)
+        vpad[JB_RIGHT] = 1;
+    if (axes[1] < 0)
+        vpad[JB_UP] = 1;
+    if (axes[1] > 0)
+        vpad[JB_DOWN] = 1;
 }
 
 int I_JoystickButton(void *joy, int n)

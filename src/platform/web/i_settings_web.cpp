@@ -39,8 +39,8 @@ struct Field {
 };
 
 static const Field fields[] = {
-    {"speed", &I_GameOptions::speed, 0, 3},   {"sound", &I_GameOptions::sound, 0, 1},
-    {"music", &I_GameOptions::music, 0, 1},   {"blend", &I_GameOptions::blend, 0, 1},
+    {"speed", &I_GameOptions::speed, 0, 3},     {"sound", &I_GameOptions::sound, 0, 1},
+    {"music", &I_GameOptions::music, 0, 1},     {"blend", &I_GameOptions::blend, 0, 1},
     {"volume", &I_GameOptions::volume, 0, 127},
 };
 

@@ -1,12 +1,12 @@
 // System services in a web page: the mixer's start-up, the sound files in the
 // page's own file system, and the frame loop driven by the browser.
 
-#include "platform/i_system.h"
 #include "platform/i_pace.h"
+#include "platform/i_system.h"
 
 #include <SDL.h>
-#include <emscripten.h>
 #include <cstdlib>
+#include <emscripten.h>
 #include <unistd.h>
 
 bool i_nodelay = false;
@@ -46,7 +46,7 @@ void I_Sleep(int ms)
 
 bool I_QuitRequested()
 {
-    return false;  // closing the tab ends everything at once
+    return false; // closing the tab ends everything at once
 }
 
 //
@@ -66,8 +66,8 @@ void I_FindDataDir(const char *argv0)
 static bool (*looppass)();
 static FramePacer pacer;
 
-static const double slack = 2.0;                // ms early that still counts as due
-static const int maxpasses = 4;                 // passes at most per display refresh
+static const double slack = 2.0; // ms early that still counts as due
+static const int maxpasses = 4;  // passes at most per display refresh
 
 static void Tick()
 {
@@ -89,5 +89,5 @@ void I_FrameLoop(bool (*pass)())
 {
     looppass = pass;
     pacer.Start(emscripten_get_now());
-    emscripten_set_main_loop(Tick, 0, 1);  // does not return
+    emscripten_set_main_loop(Tick, 0, 1); // does not return
 }

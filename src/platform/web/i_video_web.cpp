@@ -13,7 +13,7 @@ EM_JS(int, WebVideoOpen, (), {
         return 0;
     canvas.width = 320;
     canvas.height = 240;
-    var ctx = canvas.getContext('2d', {alpha: false});
+    var ctx = canvas.getContext('2d', {alpha : false});
     if (!ctx)
         return 0;
     Module.wkContext = ctx;
