@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "output.h"
+#include "platform/i_file.h"
 #include "platform/i_script.h"
 #include "testutil.h"
 
@@ -260,7 +261,7 @@ TEST(ReplayTool, CountsAreDigitsOnlyAndEscapesShowEveryOddByte)
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
-    EXPECT_EQ(Printable(std::string("a\0b\\\n\xff~", 7)), "a\\x00b\\x5c\\x0a\\xff~");
+    EXPECT_EQ(I_Printable(std::string("a\0b\\\n\xff~", 7)), "a\\x00b\\x5c\\x0a\\xff~");
 }
 
 TEST(ReplayTool, SameArgumentsGiveTheSameBytes)

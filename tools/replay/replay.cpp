@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "image.h"
 #include "output.h"
+#include "platform/i_file.h"
 #include "platform/i_headless.h"
 #include "platform/i_input.h"
 #include "platform/i_script.h"
@@ -55,13 +56,13 @@ const char usage[] =
 
 [[noreturn]] void Usage(const std::string &problem)
 {
-    fprintf(stderr, "wirekeep-replay: %s\n%s", Printable(problem).c_str(), usage);
+    fprintf(stderr, "wirekeep-replay: %s\n%s", I_Printable(problem).c_str(), usage);
     exit(2);
 }
 
 void Complain(const std::string &problem)
 {
-    fprintf(stderr, "wirekeep-replay: %s\n", Printable(problem).c_str());
+    fprintf(stderr, "wirekeep-replay: %s\n", I_Printable(problem).c_str());
 }
 
 // Output paths are taken from where the tool was started, before it moves
@@ -89,7 +90,7 @@ Output ParseOutput(OutputKind kind, const char *opt, const std::string &arg)
 
 void Write(const std::string &path, const std::function<bool(const std::string &)> &write)
 {
-    std::string why = WriteOutput(path, write);
+    std::string why = I_WriteOutput(path, write);
     if (!why.empty())
         failures.push_back(why);
 }
@@ -103,7 +104,7 @@ void WriteOutputs(uint32_t done)
         switch (o.kind) {
         case OUT_STATE: {
             std::string json = StateJSON();
-            Write(o.path, [&](const std::string &name) { return WriteBytes(name, json); });
+            Write(o.path, [&](const std::string &name) { return I_WriteBytes(name, json); });
             break;
         }
         case OUT_FRAME:
@@ -203,7 +204,7 @@ void CheckOutputs()
         paths.push_back(eventspath);
     bool bad = false;
     for (const std::string &p : paths) {
-        std::string why = CheckOutput(p);
+        std::string why = I_CheckOutput(p);
         if (!why.empty()) {
             Complain(why);
             bad = true;
@@ -248,7 +249,7 @@ int main(int argc, char **argv)
     ShutDownCore();
 
     if (!eventspath.empty())
-        Write(eventspath, [](const std::string &name) { return WriteBytes(name, events); });
+        Write(eventspath, [](const std::string &name) { return I_WriteBytes(name, events); });
     for (const std::string &f : failures)
         Complain(f);
     bool missing = false;
