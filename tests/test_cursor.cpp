@@ -168,6 +168,7 @@ TEST_F(CursorTest, ModeButtonsClickFlashAndRestartTheCount)
             vbutton[b] = 1;
         dpad = -1;
         PlayLogic();
+        DrawFlash(); // the frame's drawing starts with the flash
         EXPECT_EQ(cursormode, r.to) << "from " << r.from;
         EXPECT_EQ(lastcursormode, r.from);
         EXPECT_EQ(sounds, std::vector<int>(r.clicks, SND_CLICK)) << "from " << r.from;
@@ -186,6 +187,7 @@ TEST_F(CursorTest, StartGivesMenuWithoutAFlashOnTheNextFrame)
     memset(scrbuf, 0, sizeof(scrbuf));
     const int32_t before = cursormodecount;
     Frame(NONE);
+    DrawFlash();
     EXPECT_EQ(lastcursormode, CM_MENU);
     EXPECT_TRUE(ScreenIsAll(0));
     EXPECT_EQ(cursormodecount, before + 1);
@@ -207,6 +209,7 @@ TEST_F(CursorTest, HeldButtonsDoNotRepeatAndSoundCanBeOff)
     Frame(NONE, {BTN_R});
     EXPECT_EQ(cursormode, CM_BUY);
     EXPECT_TRUE(sounds.empty());
+    DrawFlash();
     EXPECT_TRUE(ScreenIsAll(15));
 }
 

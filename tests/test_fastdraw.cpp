@@ -219,7 +219,6 @@ struct FastDrawTest : ::testing::Test {
     {
         InitMath();
         InitPalette();
-        InitShades();
         InitFont();
         // A picture that uses every index, so shading shows everywhere.
         start.resize(SCREENSIZE);

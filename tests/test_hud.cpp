@@ -117,7 +117,7 @@ TEST_F(Hud, PanelsGlideToRestOnePixelShort)
     for (int i = 0; i < 4; i++)
         dr[i] = dr1[i] = i % 2 ? 120 : 160;
     for (int f = 0; f < 30; f++)
-        HudPass();
+        PlayPanels();
     EXPECT_EQ(std::vector<int>(dr, dr + 4), (std::vector<int>{239, 51, 309, 120}));
     // Every coordinate that moved stops one short, on the side it came from.
     const int start[4] = {160, 120, 160, 120};
@@ -130,7 +130,7 @@ TEST_F(Hud, PanelsGlideToRestOnePixelShort)
     int before[8];
     memcpy(before, dr, sizeof(dr));
     memcpy(before + 4, dr1, sizeof(dr1));
-    HudPass();
+    PlayPanels();
     EXPECT_EQ(memcmp(before, dr, sizeof(dr)), 0);
     EXPECT_EQ(memcmp(before + 4, dr1, sizeof(dr1)), 0);
 }
@@ -138,7 +138,7 @@ TEST_F(Hud, PanelsGlideToRestOnePixelShort)
 TEST_F(Hud, BandsAndEdgeLines)
 {
     memset(scrbuf, 7, sizeof(scrbuf));
-    HudPass();
+    PlayPanels();
     const uint8_t dark = NextColor2[7], c = 14;
     const struct {
         int x, y;
@@ -198,7 +198,7 @@ TEST_F(Hud, AccentColoursDimWithDpadPower)
         dpadpower = k.power;
         wave = 3;
         lives = 20;
-        HudPass();
+        PlayPanels();
         EXPECT_EQ(scrbuf[21 * SCREENWIDTH + 100], k.accent);
         EXPECT_EQ(scrbuf[219 * SCREENWIDTH + 100], k.accent);
         EXPECT_TRUE(Shows("Funds", 270, 6, k.accent));
@@ -214,7 +214,7 @@ TEST_F(Hud, ModeBarMarksTheCurrentMode)
         memset(scrbuf, 0, sizeof(scrbuf));
         Rest(m);
         cursormodecount = 0;
-        HudPass();
+        PlayPanels();
         for (int i = 0; i < 5; i++) {
             if (i == m)
                 EXPECT_TRUE(Shows(cmc[i], 40 * i + 10, 2, 14)) << int(m);
@@ -238,7 +238,7 @@ TEST_F(Hud, CountdownToTheNextWave)
     for (auto k : cases) {
         memset(scrbuf, 0, sizeof(scrbuf));
         wavedelay = (uint16_t)k.delay;
-        HudPass();
+        PlayPanels();
         if (k.delay == 0)
             EXPECT_EQ(CountColour(15, 16, 24, 200, 39), 0);
         else
@@ -253,7 +253,7 @@ TEST_F(Hud, BuyListAppearsOneNamePerFrame)
         Rest(CM_BUY);
         cursormodecount = n;
         towermenu = 2;
-        HudPass();
+        PlayPanels();
         for (int i = 0; i < 6; i++) {
             uint8_t c = i == 2 ? 15 : 8;
             EXPECT_EQ(Shows(tower_name[i], dr[0] + 2, dr[1] + 18 + 16 * i, c), n > i + 5)
@@ -283,7 +283,7 @@ TEST_F(Hud, BuySelectionWithYAndX)
         vbutton[BTN_Y] = k.y;
         vbutton[BTN_X] = k.x;
         events.clear();
-        HudPass();
+        PlayPanels();
         EXPECT_EQ(towermenu, k.to) << int(k.from) << k.y << k.x;
         EXPECT_EQ(Clicks(), k.clicks) << int(k.from) << k.y << k.x;
     }
@@ -291,7 +291,7 @@ TEST_F(Hud, BuySelectionWithYAndX)
     towermenu = 2;
     vbutton[BTN_Y] = 2;
     vbutton[BTN_X] = 2;
-    HudPass();
+    PlayPanels();
     EXPECT_EQ(towermenu, 2);
 }
 
@@ -309,7 +309,7 @@ TEST_F(Hud, BuySelectionBoxAndHintsOnlyOnAMount)
         Rest(CM_BUY);
         cursorvisual = k.visual;
         towermenu = k.sel;
-        HudPass();
+        PlayPanels();
         int top = dr[1] + 18 + 16 * k.sel;
         EXPECT_EQ(scrbuf[top * SCREENWIDTH + dr[0] + 20] == 14, k.box)
             << int(k.visual) << int(k.sel);
@@ -336,7 +336,7 @@ TEST_F(Hud, BuyPriceBar)
         cost = k.cost;
         cursorvisual = k.visual;
         towermenu = k.sel;
-        HudPass();
+        PlayPanels();
         if (k.price) {
             int n = (int)strlen(k.price);
             EXPECT_TRUE(Shows(k.price, dr1[2] - 8 - 8 * n, dr1[1] + 2, 14)) << k.price;
@@ -362,7 +362,7 @@ TEST_F(Hud, SellRefundOrBlinkingIncorrectObject)
         Rest(CM_SELL);
         cost = k.cost;
         count = k.frame;
-        HudPass();
+        PlayPanels();
         EXPECT_EQ(Shows("SELL FOR", dr1[0] + 8, dr1[1] + 2, 14), k.refund)
             << k.cost << " " << k.frame;
         if (k.refund) {
@@ -378,7 +378,7 @@ TEST_F(Hud, MapPanelBoxMarksTheCursor)
 {
     memset(scrbuf, 7, sizeof(scrbuf));
     Rest(CM_MAP);
-    HudPass();
+    PlayPanels();
     // Centre of (30, 50, 190, 190) is (110, 120): the box spans 90..130 by 105..135.
     EXPECT_EQ(scrbuf[105 * SCREENWIDTH + 100], 15);
     EXPECT_EQ(scrbuf[135 * SCREENWIDTH + 120], 15);

@@ -385,6 +385,7 @@ TEST_F(MobsTest, MobLostAtTheBaseInTheFrameItIsKilled)
     EXPECT_EQ(funds, 2) << "also counted as killed";
     EXPECT_EQ(m.hp, 0);
     EXPECT_EQ(LiveLines(), 5) << "tracer and debris";
+    DrawFlash(); // the frame's drawing starts with the flash
     for (int i = 0; i < SCREENSIZE; i++)
         ASSERT_EQ(scrbuf[i], 4) << "the red flash covers the whole frame";
     EXPECT_EQ(events, std::vector<std::string>{"sound 1"});

@@ -300,13 +300,13 @@ TEST_F(Menu, HudRunsTheMenuAfterDrawingIt)
     menuitem = 2;
     dpad = DOWN;
     dpadi = 1;
-    HudPass();
+    PlayPanels();
     EXPECT_EQ(menuitem, 3);
     EXPECT_TRUE(Shows(menu_item[2], dr1[0] + 2, dr1[1] + 2 + 32, 15));
     EXPECT_EQ(Clicks(), 1);
     // And it runs in no other mode.
     cursormode = CM_SCAN;
-    HudPass();
+    PlayPanels();
     EXPECT_EQ(menuitem, 3);
 }
 

@@ -26,7 +26,6 @@ struct RasterTest : ::testing::Test {
     {
         InitMath();
         InitPalette();
-        InitShades();
         InitFont();
         memset(scrbuf, 0, sizeof(scrbuf));
     }
@@ -54,7 +53,7 @@ TEST_F(RasterTest, PaletteDarkensRowByRowWithRounding)
             EXPECT_EQ(palette[3 * (16 * s) + ch], 0) << "base colour 0 is black";
 }
 
-TEST_F(RasterTest, ShadeTables)
+TEST_F(RasterTest, ShadeSteps)
 {
     const struct {
         int i, n0, n2;
@@ -63,8 +62,8 @@ TEST_F(RasterTest, ShadeTables)
         {223, 239, 255}, {239, 255, 255}, {240, 240, 240}, {255, 255, 255},
     };
     for (auto r : rows) {
-        EXPECT_EQ(NextColor0[r.i], r.n0) << r.i;
-        EXPECT_EQ(NextColor2[r.i], r.n2) << r.i;
+        EXPECT_EQ(ShadeStep((uint8_t)r.i), r.n0) << r.i;
+        EXPECT_EQ(ShadeStep3((uint8_t)r.i), r.n2) << r.i;
     }
 }
 

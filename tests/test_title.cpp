@@ -60,9 +60,7 @@ struct TitleTest : ::testing::Test {
         memset(held, 0, sizeof(held));
         for (int b : down)
             held[b] = 1;
-        GameFrame();
-        GameCoreTick();
-        count++;
+        GameTick();
     }
 
     // The title drawn once over the backdrop at this frame count.

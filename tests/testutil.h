@@ -2,6 +2,7 @@
 // replay tool driven from a test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +32,28 @@
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
 
+// The shade tables as the game first built them, one and three shade steps
+// darker: the reference that ShadeStep, ShadeStep3 and every darkening are
+// checked against.
+inline const std::array<uint8_t, 256> NextColor0 = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; i++)
+        t[i] = (uint8_t)(i < 240 ? i + 16 : i);
+    return t;
+}();
+inline const std::array<uint8_t, 256> NextColor2 = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; i++)
+        t[i] = NextColor0[NextColor0[NextColor0[i]]];
+    return t;
+}();
+
 // Tables built, frame buffer black, controller idle, level freshly reset.
 // The camera is left as it is; tests that need it set it themselves.
 inline void FreshGame()
 {
     InitMath();
     InitPalette();
-    InitShades();
     InitFont();
     memset(scrbuf, 0, sizeof(scrbuf));
     memset(button, 0, sizeof(button));
@@ -213,26 +229,4 @@ inline void UseHeldButtons()
     i_scriptinput = HeldButtons;
     joy = I_OpenJoystick();
     memset(heldbuttons, 0, sizeof(heldbuttons));
-}
-
-// The logic half of the play frame, as GameStep runs it.
-inline void PlayLogic()
-{
-    PlayerIteraction();
-    PlayerAction();
-    PlayerMenuButton();
-    ProcAi();
-}
-
-// The HUD pass of the play frame, as GameStep runs it: the panels, then the
-// input the BUY and MENU panels read at the end of the frame.
-inline void HudPass()
-{
-    RenderGameGUI();
-    if (cursormode == CM_BUY) {
-        ProcBuyMenu();
-        RenderBuySelection();
-    } else if (cursormode == CM_MENU) {
-        ProcMainMenu();
-    }
 }

@@ -20,12 +20,12 @@ static bool OnMap(const mob_t &m)
 }
 
 //
-// LoseLife: a mob at the base. The whole frame turns red under whatever is
-// drawn after; the last life ends the game once this frame is drawn.
+// LoseLife: a mob at the base. The whole frame turns red under the scene;
+// the last life ends the game once this frame is drawn.
 //
 static void LoseLife()
 {
-    memset(scrbuf, 4, sizeof(scrbuf));
+    FlashScreen(4);
     PlaySound(SND_BEEP);
     lives--;
     if (lives == 0) {

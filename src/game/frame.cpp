@@ -23,26 +23,32 @@
 #include "zl/pipeline.h"
 
 //
-// GameStep: the play frame, mode 5. All of its logic runs before any of its
-// drawing, and each drawing step paints over the ones before it. The two
-// pieces of input read at the end (the BUY panel's selection and the options
-// menu) act from the next frame on.
+// The play frame, mode 5, in three steps. All of its logic runs before any
+// of its drawing, and each drawing step paints over the ones before it. The
+// two pieces of input read at the end (the BUY panel's selection and the
+// options menu) act from the next frame on. The tests and the benchmark call
+// these steps; nothing else lists them.
 //
-void GameStep()
+void PlayLogic()
 {
-    // Logic.
     PlayerIteraction(); // camera target, cursor, mode buttons, the marker choice
     PlayerAction();     // build, buy or sell on the cursor's cell
     PlayerMenuButton(); // START opens the menu, without a click or a flash
     ProcAi();           // spawning, mob steps and turret fire, the wave countdown
+}
 
-    // Drawing.
-    RenderMap();     // the terrain around the cursor
-    RenderCursor();  // the marker over the cursor's cell
-    RenderMobs();    // the object pass: the mobs first,
-    RenderLines();   // then the line effects, which also move and age here
+void PlayScene()
+{
+    DrawFlash();    // a mode change's white or a lost life's red, under everything
+    RenderMap();    // the terrain around the cursor
+    RenderCursor(); // the marker over the cursor's cell
+    RenderMobs();   // the object pass: the mobs first,
+    RenderLines();  // then the line effects, which also move and age here
+}
+
+void PlayPanels()
+{
     RenderGameGUI(); // the HUD and the panel of the current mode
-
     // Input read at the end of the frame, inside the panels.
     if (cursormode == CM_BUY) {
         ProcBuyMenu();        // X and Y pick the turret to buy
@@ -50,6 +56,13 @@ void GameStep()
     } else if (cursormode == CM_MENU) {
         ProcMainMenu();
     }
+}
+
+void GameStep()
+{
+    PlayLogic();
+    PlayScene();
+    PlayPanels();
 }
 
 void ProcGameState()
@@ -83,14 +96,24 @@ void GameFrame()
 //
 // GameCoreTick: input is polled after the frame is drawn and before it is
 // shown, so every handler sees the buttons as they were at the end of the
-// frame before.
+// frame before. Unshown, the frame is neither presented nor paced (the
+// benchmark's frames).
 //
-void GameCoreTick()
+void GameCoreTick(bool show)
 {
     CoreProcInput();
+    if (!show)
+        return;
     I_FinishUpdate(scrbuf);
     if (gamespeed > 0)
         I_Sleep(gamespeed * 10);
+}
+
+void GameTick(bool show)
+{
+    GameFrame();
+    GameCoreTick(show);
+    count++;
 }
 
 //
@@ -99,9 +122,7 @@ void GameCoreTick()
 static bool FramePass()
 {
     int32_t shown = GameMode;
-    GameFrame();
-    GameCoreTick();
-    count++;
+    GameTick(true);
     // Closing the window ends the game the way the end screen does; on the
     // desktop any key ends the end screen too, as it says, not only the
     // keys of the console's buttons.

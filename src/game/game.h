@@ -16,8 +16,13 @@ void StartGameLoop();
 void GameFrame();
 void ProcGameState();
 void GameStep();
-void GameCoreTick();
-void ShutDownCore();
+// The play frame's steps, in order: logic, the scene, the HUD and its panels.
+void PlayLogic();
+void PlayScene();
+void PlayPanels();
+void GameCoreTick(bool show = true);
+// One whole frame: drawn, input polled, shown unless show is false, counted.
+void GameTick(bool show = true);
 void Terminate();
 // The options of the in-game menu and the volume: set after start-up (from
 // the settings file, or a replay script's directive), read when the game ends.

@@ -130,6 +130,5 @@ int main(int argc, char **argv)
     StartDemo();
     atexit(EndGame);
     StartGameLoop();
-    ShutDownCore();
     return 0;
 }

@@ -64,18 +64,15 @@ void InitGameCore()
 }
 
 //
-// InitGame: the shade tables first (they depend on nothing), then a level,
-// so that one stands before the first frame although the title comes first.
+// InitGame: the font's row masks, then a level, so that one stands before
+// the first frame although the title comes first. The shade steps are
+// arithmetic (ShadeStep), so there are no shade tables to build.
 //
 void InitGame()
 {
-    InitShades();
     InitFont();
     ResetMap();
 }
-
-void ShutDownCore()
-{}
 
 //
 // ApplyOptions: only the options given change, each as the options menu

@@ -103,7 +103,7 @@ void PlayerIteraction()
     // would take two years of one mode at thirty frames a second.
     //
     if (cursormode != lastcursormode) {
-        memset(scrbuf, 15, sizeof(scrbuf));
+        FlashScreen(15);
         cursormodecount = 0;
     } else if (cursormodecount < INT32_MAX) {
         cursormodecount++;

@@ -28,7 +28,7 @@ static const uint8_t drc1[5] = {255, 15, 0, 255, 15}; // 255: no outline
 int32_t dr[4] = {160, 120, 160, 120};
 int32_t dr1[4] = {160, 120, 160, 120};
 
-static inline void Put(int x, int y, uint8_t c)
+static inline void PutHudPixel(int x, int y, uint8_t c)
 {
     scrbuf[y * SCREENWIDTH + x] = c;
 }
@@ -56,9 +56,9 @@ static void RenderBands(uint8_t c)
     // column holds exactly one point, so the order of the writes at a point
     // is all that matters.
     auto top = [c](int x, int y) {
-        Put(x, y - 2, 0);
-        Put(x, y, 0);
-        Put(x, y + 1, c);
+        PutHudPixel(x, y - 2, 0);
+        PutHudPixel(x, y, 0);
+        PutHudPixel(x, y + 1, c);
     };
     for (int x = 0; x <= 209; x++)
         top(x, 20);
@@ -69,8 +69,8 @@ static void RenderBands(uint8_t c)
 
     // Bottom edge: up the left slant, along row 220, down the right slant.
     auto bottom = [c](int x, int y) {
-        Put(x, y, 0);
-        Put(x, y - 1, c);
+        PutHudPixel(x, y, 0);
+        PutHudPixel(x, y - 1, c);
     };
     for (int k = 0; k <= 19; k++)
         bottom(k, 239 - k);
@@ -82,10 +82,10 @@ static void RenderBands(uint8_t c)
     // The funds box: solid black, its left edge slanted like the tab's.
     for (int k = 0; k <= 19; k++)
         for (int y = 0; y <= k; y++)
-            Put(240 + k, y, 0);
+            PutHudPixel(240 + k, y, 0);
     for (int y = 0; y <= 19; y++)
         for (int x = 260; x <= 319; x++)
-            Put(x, y, 0);
+            PutHudPixel(x, y, 0);
 }
 
 static void RenderCounters(uint8_t m, uint8_t c)

@@ -31,7 +31,7 @@ static void MarkerSquare(int first, int32_t e, int32_t lift)
 }
 
 // The four sides of the square in slots first .. first + 3.
-static void Square(int first, uint8_t c)
+static void DrawMarkerSquare(int first, uint8_t c)
 {
     for (int k = 0; k < 4; k++)
         zlline(first + k, first + (k + 1) % 4, c);
@@ -70,7 +70,7 @@ void RenderCursor()
     case MARK_MOUNT: {
         const int32_t m = (int32_t)((count * 899u) % 10000u);
         MarkerSquare(0, m, 25000);
-        Square(0, 14);
+        DrawMarkerSquare(0, 14);
         zlline(0, 2, 15);
         zlline(1, 3, 15);
         break;
@@ -80,8 +80,8 @@ void RenderCursor()
         MarkerSquare(0, m1, 25000);
         const int32_t m2 = (int32_t)((count * 999u) % 10000u) + 10000;
         MarkerSquare(4, m2, 5000);
-        Square(0, 14);
-        Square(4, 15);
+        DrawMarkerSquare(0, 14);
+        DrawMarkerSquare(4, 15);
         break;
     }
     case MARK_SELL: {

@@ -20,7 +20,7 @@ const uint8_t mapcolor[20] = {2, 1, 6,  11, 9,  14, 4,  0,  0,  12,
 // The callers keep the rectangle on the screen, where this guard never
 // drops a pixel; it only keeps a stray rectangle inside the frame buffer.
 //
-static inline void Put(int x, int y, uint8_t c)
+static inline void PutMapPixel(int x, int y, uint8_t c)
 {
     int i = y * SCREENWIDTH + x;
     if (i >= 0 && i < SCREENSIZE)
@@ -69,7 +69,7 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
         int16_t gy = (int16_t)((int16_t)((py - my) + qy) / 4);
         if (!buffered) {
             for (int px = x0; px < x1; px++)
-                Put(px, py, CellColour((int16_t)((int16_t)((px - mx) + qx) / 4), gy));
+                PutMapPixel(px, py, CellColour((int16_t)((int16_t)((px - mx) + qx) / 4), gy));
             continue;
         }
         if (gy != rowgy) {
@@ -90,7 +90,7 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
             memcpy(&scrbuf[at], row, (size_t)width);
         else
             for (int px = x0; px < x1; px++)
-                Put(px, py, row[px - x0]);
+                PutMapPixel(px, py, row[px - x0]);
     }
 
     //
@@ -107,13 +107,13 @@ void RenderMap4(int16_t x0, int16_t y0, int16_t x1, int16_t y1)
         if (!(x0 < sx && sx < x1 && y0 < sy && sy < y1))
             continue;
         uint8_t c = (uint8_t)mob[i].color;
-        Put(sx - 1, sy - 1, c);
-        Put(sx, sy - 1, c);
-        Put(sx + 1, sy - 1, c);
-        Put(sx - 1, sy, c);
-        Put(sx + 1, sy, c);
-        Put(sx - 1, sy + 1, c);
-        Put(sx, sy + 1, c);
-        Put(sx + 1, sy + 1, c);
+        PutMapPixel(sx - 1, sy - 1, c);
+        PutMapPixel(sx, sy - 1, c);
+        PutMapPixel(sx + 1, sy - 1, c);
+        PutMapPixel(sx - 1, sy, c);
+        PutMapPixel(sx + 1, sy, c);
+        PutMapPixel(sx - 1, sy + 1, c);
+        PutMapPixel(sx, sy + 1, c);
+        PutMapPixel(sx + 1, sy + 1, c);
     }
 }

@@ -7,8 +7,6 @@
 uint8_t scrbuf[SCREENSIZE];
 int32_t color[16];
 uint8_t palette[768];
-uint8_t NextColor0[256];
-uint8_t NextColor2[256];
 uint8_t screenblend = 1;
 
 // The sixteen CGA text colours.
@@ -34,14 +32,6 @@ void InitPalette()
             palette[3 * i + ch] = palette[3 * (i - 16) + ch] * 8 / 10;
 }
 
-void InitShades()
-{
-    for (int i = 0; i < 256; i++)
-        NextColor0[i] = i < 240 ? i + 16 : i;
-    for (int i = 0; i < 256; i++)
-        NextColor2[i] = NextColor0[NextColor0[NextColor0[i]]];
-}
-
 //
 // PostRender: the start of every frame's picture. With screen blending the
 // last frame fades by one shade step instead of being cleared, which leaves
@@ -58,6 +48,22 @@ void PostRender()
     } else {
         memset(scrbuf, 0, sizeof(scrbuf));
     }
+}
+
+// -1: no flash this frame. Set and spent within one frame, so it is never
+// carried from one frame to the next.
+static int32_t flashcolour = -1;
+
+void FlashScreen(uint8_t c)
+{
+    flashcolour = c;
+}
+
+void DrawFlash()
+{
+    if (flashcolour >= 0)
+        memset(scrbuf, flashcolour, sizeof(scrbuf));
+    flashcolour = -1;
 }
 
 // On x86-64 Linux with GCC, the darkening is compiled twice, once for AVX2's

@@ -7,8 +7,6 @@ enum { SCREENWIDTH = 320, SCREENHEIGHT = 240, SCREENSIZE = SCREENWIDTH * SCREENH
 extern uint8_t scrbuf[SCREENSIZE]; // palette indices, row-major, top row first
 extern int32_t color[16];          // the sixteen base colours as 0xRRGGBB
 extern uint8_t palette[768];       // red, green, blue of every index
-extern uint8_t NextColor0[256];    // one shade step darker
-extern uint8_t NextColor2[256];    // three shade steps darker
 extern uint8_t screenblend;        // 1: fade the last frame instead of clearing it
 
 // The shade rules as arithmetic, for the loops over many pixels: one step
@@ -36,8 +34,12 @@ inline uint8_t ShadeStep3(uint8_t v)
 }
 
 void InitPalette();
-void InitShades();
 void PostRender();
+// A flash of the whole screen in one colour, asked for by the play frame's
+// logic (a mode change, a life lost) and painted by DrawFlash as the first
+// step of its drawing, under the scene. The last colour asked for wins.
+void FlashScreen(uint8_t c);
+void DrawFlash();
 void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Three shade steps on the linear indices from..to inclusive, the part inside
 // the buffer only.

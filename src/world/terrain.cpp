@@ -181,7 +181,7 @@ static void KeptCorners(int kind)
     KeptPoint(k[WINDOWW], stamp, kind, 3, 0, 1);
 }
 
-// A point of Square: the terms it shares with the others, and its own x
+// A point of ProjectInset: the terms it shares with the others, and its own x
 // and z offsets' terms.
 static inline void SquarePoint(int slot, const int32_t *base, const int32_t *tx, const int32_t *tz)
 {
@@ -195,7 +195,7 @@ static inline void SquarePoint(int slot, const int32_t *base, const int32_t *tx,
 // (ix + 1, iy + 1), (ix, iy + 1). In the window its four points share the
 // cell's terms and the height's.
 //
-static void Square(int first, int ix, int iy, int32_t h)
+static void ProjectInset(int first, int ix, int iy, int32_t h)
 {
     if (!inwindow) {
         RawCellPoint(first + 0, offsets[ix], offsets[iy], h);
@@ -217,14 +217,14 @@ static void Square(int first, int ix, int iy, int32_t h)
 // The four corners at one fixed height, from slot `first` on.
 static void FlatCorners(int first, int32_t h)
 {
-    Square(first, D0, D0, h);
+    ProjectInset(first, D0, D0, h);
 }
 
 // A square inset by offset i (and its mirror i + 1) on every side, at
 // height h, from slot `first` on.
 static void Inset(int first, int i, int32_t h)
 {
-    Square(first, i, i, h);
+    ProjectInset(first, i, i, h);
 }
 
 //
@@ -328,7 +328,7 @@ static bool ProjectCell(int code)
         return true;
     case CELL_MINIGUN:
         Inset(0, D5000, 10000);
-        Square(4, D10000, D15000, 30000);
+        ProjectInset(4, D10000, D15000, 30000);
         return true;
     case CELL_ANTIAIR:
         Inset(0, D5000, 10000);

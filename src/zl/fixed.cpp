@@ -27,30 +27,6 @@ int zabs(int v)
     return v < 0 ? -v : v;
 }
 
-int zsign(int v)
-{
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-int fastrange(int dx, int dy)
-{
-    dx = zabs(dx);
-    dy = zabs(dy);
-    return dx > dy ? dx : dy;
-}
-
-// Works on the low 16 bits as a signed value; 65536 is a multiple of 4096,
-// so the result is a mod 4096 for every input.
-int SuperAngle(int a)
-{
-    int v = (int16_t)(uint16_t)(uint32_t)a;
-    while (v < 0)
-        v += 4096;
-    while (v > 4095)
-        v -= 4096;
-    return v;
-}
-
 // One correction only: half a turn either way stays as it is.
 int calcturn(int from, int to)
 {
@@ -69,35 +45,7 @@ static uint8_t NextRandom()
     return b;
 }
 
-uint8_t random2()
-{
-    return NextRandom() & 1;
-}
-uint8_t random4()
-{
-    return NextRandom() & 3;
-}
-uint8_t random8()
-{
-    return NextRandom() & 7;
-}
-uint8_t random16()
-{
-    return NextRandom() & 15;
-}
-uint8_t random32()
-{
-    return NextRandom() & 31;
-}
-uint8_t random64()
-{
-    return NextRandom() & 63;
-}
 uint8_t random128()
 {
     return NextRandom() & 127;
-}
-uint8_t random256()
-{
-    return NextRandom();
 }

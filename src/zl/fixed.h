@@ -15,15 +15,5 @@ extern uint16_t rnd_seed;
 
 void InitMath();
 int zabs(int v);
-int zsign(int v);
-int fastrange(int dx, int dy);
-int SuperAngle(int a);
 int calcturn(int from, int to);
-uint8_t random2();
-uint8_t random4();
-uint8_t random8();
-uint8_t random16();
-uint8_t random32();
-uint8_t random64();
 uint8_t random128();
-uint8_t random256();

@@ -64,9 +64,7 @@ template <class F> double TimeLoop(benchmark::State &state, F frame)
 // One frame of the game as the frame loop runs it, without presenting it.
 inline void PlayFrame()
 {
-    GameFrame();
-    CoreProcInput();
-    count++;
+    GameTick(false);
 }
 
 // The frames that are timed. Not inlined, so that callgrind can count them
@@ -92,7 +90,6 @@ void InitTables()
         return;
     InitMath();
     InitPalette();
-    InitShades();
     InitFont();
     ready = true;
 }

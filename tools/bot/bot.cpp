@@ -318,7 +318,6 @@ int main(int argc, char **argv)
     InitGameCore();
     InitGame();
     StartGameLoop();
-    ShutDownCore();
 
     WriteScript();
     fprintf(stderr, "ended at frame %u: wave %d, lives %d, funds %d, GameMode %d\n", count, wave,

@@ -26,7 +26,6 @@ int main(int argc, char **argv)
         return 2;
     }
     InitPalette();
-    InitShades();
     InitFont();
     memset(scrbuf, 0, sizeof(scrbuf));
 

@@ -246,7 +246,6 @@ int main(int argc, char **argv)
         StartGameLoop();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpusecs = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
-    ShutDownCore();
 
     if (!eventspath.empty())
         Write(eventspath, [](const std::string &name) { return I_WriteBytes(name, events); });
