@@ -134,14 +134,14 @@ TEST(SoundCheckEffect, TellsGoodBeepsFromBrokenOnes)
          },
          false, "abruptly"},
     };
-    const sc::EffectLimits beep = sc::effectLimits("Beep.wav");
+    const sc::EffectLimits beep = sc::LookUpEffectLimits("Beep.wav");
     for (const Case &c : cases)
-        ExpectVerdict(c, sc::checkEffect(c.make(), beep));
+        ExpectVerdict(c, sc::CheckEffect(c.make(), beep));
 }
 
 TEST(SoundCheckEffect, ClickLongerThanATenthOfASecondIsRefused)
 {
-    const sc::Verdict v = sc::checkEffect(Effect(0.12, 0.5), sc::effectLimits("Click.wav"));
+    const sc::Verdict v = sc::CheckEffect(Effect(0.12, 0.5), sc::LookUpEffectLimits("Click.wav"));
     EXPECT_FALSE(v.ok());
     EXPECT_TRUE(Mentions(v.problems, "s long")) << Describe(v.problems);
 }
@@ -166,7 +166,7 @@ TEST(SoundCheckTrack, TellsGoodLoopsFromBrokenOnes)
          "clipped samples"},
     };
     for (const Case &c : cases)
-        ExpectVerdict(c, sc::checkTrack(c.make()));
+        ExpectVerdict(c, sc::CheckTrack(c.make()));
 }
 
 TEST(SoundCheckBalance, EffectsMustStandAboveTheMusic)
@@ -181,7 +181,7 @@ TEST(SoundCheckBalance, EffectsMustStandAboveTheMusic)
     };
     for (const auto &c : cases) {
         const std::vector<std::string> problems =
-            sc::checkBalance(c.effects, c.music, sc::kBalanceMarginDb);
+            sc::CheckBalance(c.effects, c.music, sc::kBalanceMarginDb);
         if (c.passes) {
             EXPECT_TRUE(problems.empty()) << c.what << ": " << Describe(problems);
         } else {
@@ -226,12 +226,12 @@ TEST_F(SoundCheckFiles, WavKeepsEverySampleAndItsRate)
         const std::string path = (dir / c.file).string();
         std::string error;
         sc::Audio back;
-        ASSERT_TRUE(sg::writeWav(path, good.samples, 1, c.rate, error)) << error;
-        ASSERT_TRUE(sc::loadWav(path, back, error)) << error;
+        ASSERT_TRUE(sg::WriteWav(path, good.samples, 1, c.rate, error)) << error;
+        ASSERT_TRUE(sc::LoadWav(path, back, error)) << error;
         EXPECT_EQ(back.rate, c.rate) << c.file;
         EXPECT_EQ(back.samples.size(), good.samples.size()) << c.file;
         ExpectVerdict({c.file, nullptr, c.passes, "want 22050 Hz"},
-                      sc::checkEffect(back, sc::effectLimits("Beep.wav")));
+                      sc::CheckEffect(back, sc::LookUpEffectLimits("Beep.wav")));
     }
 }
 
@@ -252,10 +252,10 @@ TEST_F(SoundCheckFiles, OggKeepsTheLoopLengthAndItsSeam)
         const std::string path = (dir / c.file).string();
         std::string error;
         sc::Audio back;
-        ASSERT_TRUE(sg::writeOgg(path, a.samples, 2, kRate, sg::OggOptions{}, error)) << error;
-        ASSERT_TRUE(sc::loadOgg(path, back, error)) << error;
+        ASSERT_TRUE(sg::WriteOgg(path, a.samples, 2, kRate, sg::OggOptions{}, error)) << error;
+        ASSERT_TRUE(sc::LoadOgg(path, back, error)) << error;
         EXPECT_EQ(back.frames(), a.frames()) << c.file;
-        ExpectVerdict({c.file, nullptr, c.passes, "clicks at the loop seam"}, sc::checkTrack(back));
+        ExpectVerdict({c.file, nullptr, c.passes, "clicks at the loop seam"}, sc::CheckTrack(back));
     }
 }
 

@@ -42,7 +42,7 @@ TEST(SynthNames, NoteNamesGiveMidiNumbers)
         {"C4", 60}, {"A4", 69}, {"Bb3", 58}, {"F#5", 78}, {"Cb4", 59}, {"B#3", 60},
     };
     for (const auto &n : notes)
-        EXPECT_EQ(sg::parseNote(n.name), n.midi) << n.name;
+        EXPECT_EQ(sg::ParseNote(n.name), n.midi) << n.name;
 }
 
 TEST(SynthNames, ChordNamesGiveRootAndIntervals)
@@ -55,7 +55,7 @@ TEST(SynthNames, ChordNamesGiveRootAndIntervals)
         {"Bb7", 10, 4, 7, 10},
     };
     for (const auto &c : chords) {
-        const sg::Chord chord = sg::parseChord(c.name);
+        const sg::Chord chord = sg::ParseChord(c.name);
         EXPECT_EQ(chord.root, c.root) << c.name;
         EXPECT_EQ(chord.third, c.third) << c.name;
         EXPECT_EQ(chord.fifth, c.fifth) << c.name;
@@ -66,8 +66,8 @@ TEST(SynthNames, ChordNamesGiveRootAndIntervals)
 TEST(SynthNames, BadNamesAreRefused)
 {
     for (const char *name : {"H2", "C"})
-        EXPECT_THROW(sg::parseNote(name), std::invalid_argument) << name;
-    EXPECT_THROW(sg::parseChord("Exyz"), std::invalid_argument);
+        EXPECT_THROW(sg::ParseNote(name), std::invalid_argument) << name;
+    EXPECT_THROW(sg::ParseChord("Exyz"), std::invalid_argument);
 }
 
 // A phrase that does not keep to the bar lines would shift every later bar of
@@ -84,8 +84,8 @@ TEST(SynthSequencer, PhrasesOffTheBarLinesAreRefused)
         {"C4:4 D4:4 E4:4", "a phrase that does not fill its bars"},
     };
     for (const auto &p : phrases)
-        EXPECT_THROW(seq.melody(inst, 0, p.text), std::invalid_argument) << p.why;
-    EXPECT_THROW(seq.drum(inst, 0, "x...x...", 100.0, 1.0), std::invalid_argument)
+        EXPECT_THROW(seq.PlayMelody(inst, 0, p.text), std::invalid_argument) << p.why;
+    EXPECT_THROW(seq.PlayDrums(inst, 0, "x...x...", 100.0, 1.0), std::invalid_argument)
         << "a drum bar must have sixteen steps";
 }
 
@@ -106,8 +106,8 @@ TEST(SynthOscillator, EveryWaveSoundsAtItsPitch)
         sg::Instrument inst;
         inst.wave = w.wave;
         inst.duty = 0.3;
-        mix.addNote(inst, 0.1, 0.5, sg::midiToHz(sg::parseNote("A4")));
-        const double hz = MeasureHz(mix.interleaved(), kRate / 5, kRate / 2, kRate);
+        mix.AddNote(inst, 0.1, 0.5, sg::midiToHz(sg::ParseNote("A4")));
+        const double hz = MeasureHz(mix.Interleave(), kRate / 5, kRate / 2, kRate);
         EXPECT_LT(std::fabs(hz - 440.0), 2.0) << w.name << " A4 measured at " << hz << " Hz";
     }
 }
@@ -119,8 +119,8 @@ TEST(SynthEnvelope, NoteIsSilentBeforeItsOnsetAndAfterItsRelease)
     sg::Instrument inst;
     inst.attack = 0.01;
     inst.release = 0.05;
-    mix.addNote(inst, 0.2, 0.3, 330.0);
-    const std::vector<float> x = mix.interleaved();
+    mix.AddNote(inst, 0.2, 0.3, 330.0);
+    const std::vector<float> x = mix.Interleave();
     const auto start = static_cast<std::size_t>(0.2 * kRate);
     const auto end = static_cast<std::size_t>((0.2 + 0.3 + 0.05) * kRate) + 2;
     std::size_t soundingOutside = 0;
@@ -176,22 +176,22 @@ struct SynthLoop : ::testing::Test {
             {&pulse, 0.45, 0.04, 784.0},
         };
         auto finish = [](sg::Mix &m) {
-            m.echo(0.07, 0.45, 0.6);
-            m.dcBlock(20.0);
+            m.AddEcho(0.07, 0.45, 0.6);
+            m.RemoveDc(20.0);
         };
 
         sg::Mix looped(kRate, 2, kFrames, true, 7);
         for (const auto &h : hits)
-            looped.addNote(*h.inst, h.start, h.length, h.hz);
+            looped.AddNote(*h.inst, h.start, h.length, h.hz);
         finish(looped);
-        loop = looped.interleaved();
+        loop = looped.Interleave();
 
         sg::Mix lined(kRate, 2, kFrames * kRepeats, false, 7);
         for (int r = 0; r < kRepeats; ++r)
             for (const auto &h : hits)
-                lined.addNote(*h.inst, h.start + r * kPeriod, h.length, h.hz);
+                lined.AddNote(*h.inst, h.start + r * kPeriod, h.length, h.hz);
         finish(lined);
-        line = lined.interleaved();
+        line = lined.Interleave();
     }
 };
 
