@@ -31,7 +31,7 @@ double toDb(double linear)
     return linear > 0.0 ? 20.0 * std::log10(linear) : -999.0;
 }
 
-std::string format(const char *fmt, double a, double b = 0.0, double c = 0.0)
+std::string Format(const char *fmt, double a, double b = 0.0, double c = 0.0)
 {
     char buf[256];
     std::snprintf(buf, sizeof buf, fmt, a, b, c);
@@ -39,7 +39,7 @@ std::string format(const char *fmt, double a, double b = 0.0, double c = 0.0)
 }
 
 // Length, peak, RMS and clipping over all channels.
-Figures levels(const Audio &audio)
+Figures MeasureLevels(const Audio &audio)
 {
     Figures f;
     f.seconds = audio.seconds();
@@ -60,7 +60,7 @@ Figures levels(const Audio &audio)
 
 } // namespace
 
-bool loadWav(const std::string &path, Audio &audio, std::string &error)
+bool LoadWav(const std::string &path, Audio &audio, std::string &error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -125,7 +125,7 @@ bool loadWav(const std::string &path, Audio &audio, std::string &error)
     return true;
 }
 
-bool loadOgg(const std::string &path, Audio &audio, std::string &error)
+bool LoadOgg(const std::string &path, Audio &audio, std::string &error)
 {
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
@@ -162,7 +162,7 @@ bool loadOgg(const std::string &path, Audio &audio, std::string &error)
     return ok;
 }
 
-EffectLimits effectLimits(const std::string &fileName)
+EffectLimits LookUpEffectLimits(const std::string &fileName)
 {
     if (fileName == "Click.wav")
         return {0.01, 0.1};
@@ -175,57 +175,57 @@ EffectLimits effectLimits(const std::string &fileName)
     throw std::invalid_argument("no limits for " + fileName);
 }
 
-Verdict checkEffect(const Audio &audio, const EffectLimits &limits)
+Verdict CheckEffect(const Audio &audio, const EffectLimits &limits)
 {
     Verdict v;
     if (audio.format != 1 || audio.bits != 16)
         v.problems.push_back(
-            format("not 16-bit PCM (format tag %.0f, %.0f bits)", audio.format, audio.bits));
+            Format("not 16-bit PCM (format tag %.0f, %.0f bits)", audio.format, audio.bits));
     if (audio.channels != 1)
-        v.problems.push_back(format("%.0f channels, want mono", audio.channels));
+        v.problems.push_back(Format("%.0f channels, want mono", audio.channels));
     if (audio.rate != 22050)
-        v.problems.push_back(format("%.0f Hz, want 22050 Hz", audio.rate));
+        v.problems.push_back(Format("%.0f Hz, want 22050 Hz", audio.rate));
     if (audio.samples.empty()) {
         v.problems.push_back("no samples");
         return v;
     }
-    v.figures = levels(audio);
+    v.figures = MeasureLevels(audio);
     const Figures &f = v.figures;
     if (f.seconds < limits.minSeconds || f.seconds > limits.maxSeconds)
-        v.problems.push_back(format("%.3f s long, want %.3f to %.3f s", f.seconds,
+        v.problems.push_back(Format("%.3f s long, want %.3f to %.3f s", f.seconds,
                                     limits.minSeconds, limits.maxSeconds));
     if (f.clipped > 0)
-        v.problems.push_back(format("%.0f clipped samples", static_cast<double>(f.clipped)));
+        v.problems.push_back(Format("%.0f clipped samples", static_cast<double>(f.clipped)));
     if (f.rmsDb < -30.0)
-        v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
+        v.problems.push_back(Format("too quiet: RMS %.2f dBFS", f.rmsDb));
     // A sound that starts or stops on a large sample clicks.
     const double edge = std::max(std::fabs(audio.samples.front()), std::fabs(audio.samples.back()));
     if (edge > 0.01)
-        v.problems.push_back(format("starts or ends abruptly (%.4f of full scale)", edge));
+        v.problems.push_back(Format("starts or ends abruptly (%.4f of full scale)", edge));
     return v;
 }
 
-Verdict checkTrack(const Audio &audio)
+Verdict CheckTrack(const Audio &audio)
 {
     Verdict v;
     if (audio.channels != 1 && audio.channels != 2)
-        v.problems.push_back(format("%.0f channels, want mono or stereo", audio.channels));
+        v.problems.push_back(Format("%.0f channels, want mono or stereo", audio.channels));
     if (audio.rate != 22050 && audio.rate != 44100)
-        v.problems.push_back(format("%.0f Hz, want 22050 or 44100 Hz", audio.rate));
+        v.problems.push_back(Format("%.0f Hz, want 22050 or 44100 Hz", audio.rate));
     const std::size_t frames = audio.frames();
     if (frames < 2 || audio.channels < 1) {
         v.problems.push_back("no samples");
         return v;
     }
-    v.figures = levels(audio);
+    v.figures = MeasureLevels(audio);
     Figures &f = v.figures;
     if (f.seconds < kMinTrackSeconds)
         v.problems.push_back(
-            format("only %.2f s long, want at least %.0f s", f.seconds, kMinTrackSeconds));
+            Format("only %.2f s long, want at least %.0f s", f.seconds, kMinTrackSeconds));
     if (f.clipped > 0)
-        v.problems.push_back(format("%.0f clipped samples", static_cast<double>(f.clipped)));
+        v.problems.push_back(Format("%.0f clipped samples", static_cast<double>(f.clipped)));
     if (f.rmsDb < -35.0)
-        v.problems.push_back(format("too quiet: RMS %.2f dBFS", f.rmsDb));
+        v.problems.push_back(Format("too quiet: RMS %.2f dBFS", f.rmsDb));
 
     // Dropouts: the quietest quarter second anywhere in the loop.
     const auto ch = static_cast<std::size_t>(audio.channels);
@@ -239,7 +239,7 @@ Verdict checkTrack(const Audio &audio)
     }
     f.quietestDb = toDb(std::sqrt(quietest));
     if (f.quietestDb < -45.0)
-        v.problems.push_back(format("drops out: a quarter second at %.2f dBFS", f.quietestDb));
+        v.problems.push_back(Format("drops out: a quarter second at %.2f dBFS", f.quietestDb));
 
     // The seam: played in a loop, the last frame is followed by the first.
     // That step must look like any other step in the music.
@@ -259,13 +259,13 @@ Verdict checkTrack(const Audio &audio)
         }
     }
     if (f.seamRatio > kMaxSeamRatio)
-        v.problems.push_back(format("clicks at the loop seam: step %.5f is %.2f times the mean "
+        v.problems.push_back(Format("clicks at the loop seam: step %.5f is %.2f times the mean "
                                     "step %.5f",
                                     f.seamStep, f.seamRatio, f.meanStep));
     return v;
 }
 
-std::vector<std::string> checkBalance(const std::vector<double> &effectRmsDb,
+std::vector<std::string> CheckBalance(const std::vector<double> &effectRmsDb,
                                       const std::vector<double> &musicRmsDb, double marginDb)
 {
     std::vector<std::string> problems;
@@ -274,7 +274,7 @@ std::vector<std::string> checkBalance(const std::vector<double> &effectRmsDb,
     const double loudest = *std::max_element(musicRmsDb.begin(), musicRmsDb.end());
     for (double e : effectRmsDb)
         if (e < loudest + marginDb)
-            problems.push_back(format("an effect at RMS %.2f dBFS would drown under music at "
+            problems.push_back(Format("an effect at RMS %.2f dBFS would drown under music at "
                                       "%.2f dBFS (want %.1f dB above)",
                                       e, loudest, marginDb));
     return problems;

@@ -20,9 +20,9 @@ struct Audio {
 
 // Reads a RIFF/WAVE file. Any format is accepted for reading; 16-bit PCM
 // samples are decoded, other formats leave `samples` empty.
-bool loadWav(const std::string &path, Audio &audio, std::string &error);
+bool LoadWav(const std::string &path, Audio &audio, std::string &error);
 // Decodes an Ogg Vorbis file with libvorbisfile.
-bool loadOgg(const std::string &path, Audio &audio, std::string &error);
+bool LoadOgg(const std::string &path, Audio &audio, std::string &error);
 
 struct Figures {
     double seconds = 0.0;
@@ -47,17 +47,17 @@ struct EffectLimits {
 };
 
 // The limits that apply to one of the game's effect files, by file name.
-EffectLimits effectLimits(const std::string &fileName);
+EffectLimits LookUpEffectLimits(const std::string &fileName);
 
 // Effects: mono, 22050 Hz, 16-bit PCM, within the length limits, unclipped,
 // clearly audible, starting and ending in silence.
-Verdict checkEffect(const Audio &audio, const EffectLimits &limits);
+Verdict CheckEffect(const Audio &audio, const EffectLimits &limits);
 
 // Music: at least 30 s, unclipped, never dropping out, and seamless when looped.
-Verdict checkTrack(const Audio &audio);
+Verdict CheckTrack(const Audio &audio);
 
 // Every effect must be louder than the loudest music track by `marginDb`.
-std::vector<std::string> checkBalance(const std::vector<double> &effectRmsDb,
+std::vector<std::string> CheckBalance(const std::vector<double> &effectRmsDb,
                                       const std::vector<double> &musicRmsDb, double marginDb);
 
 constexpr double kMinTrackSeconds = 30.0;

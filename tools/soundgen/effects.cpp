@@ -7,26 +7,26 @@ namespace wirekeep::soundgen {
 
 namespace {
 
-Mix oneShot(double seconds, std::uint32_t seed)
+Mix MakeOneShot(double seconds, std::uint32_t seed)
 {
     return Mix(kEffectRate, 1, static_cast<std::size_t>(std::lround(seconds * kEffectRate)), false,
                seed);
 }
 
 // Every effect ends in silence and sits well above the music's loudness.
-void finish(Mix &mix, double rmsDb, double peakCapDb)
+void FinishEffect(Mix &mix, double rmsDb, double peakCapDb)
 {
-    mix.dcBlock(30.0);
-    mix.normalize(rmsDb, peakCapDb);
-    mix.fadeOut(0.004);
+    mix.RemoveDc(30.0);
+    mix.Normalize(rmsDb, peakCapDb);
+    mix.FadeOut(0.004);
 }
 
 } // namespace
 
 // A soft, woody tick for buttons: a falling sine blip over a breath of noise.
-Mix makeClick()
+Mix MakeClick()
 {
-    Mix mix = oneShot(0.045, 0xC11C);
+    Mix mix = MakeOneShot(0.045, 0xC11C);
     Instrument tock;
     tock.wave = Wave::Sine;
     tock.attack = 0.0006;
@@ -36,12 +36,12 @@ Mix makeClick()
     tock.pitchDrop = 5.0;
     tock.pitchTime = 0.006;
     tock.lowpass = 4000.0;
-    mix.addNote(tock, 0.0, 0.036, 1320.0);
+    mix.AddNote(tock, 0.0, 0.036, 1320.0);
 
     Instrument body = tock; // a quieter octave below gives the tick some weight
     body.decay = 0.014;
     body.volume = 0.45;
-    mix.addNote(body, 0.0, 0.036, 660.0);
+    mix.AddNote(body, 0.0, 0.036, 660.0);
 
     Instrument breath;
     breath.wave = Wave::Noise;
@@ -52,16 +52,16 @@ Mix makeClick()
     breath.highpass = 1500.0;
     breath.lowpass = 7000.0;
     breath.volume = 0.3;
-    mix.addNote(breath, 0.0, 0.012, kEffectRate);
+    mix.AddNote(breath, 0.0, 0.012, kEffectRate);
 
-    finish(mix, -14.0, -3.0);
+    FinishEffect(mix, -14.0, -3.0);
     return mix;
 }
 
 // A clear warning tone: a square A5 over a triangle an octave below.
-Mix makeBeep()
+Mix MakeBeep()
 {
-    Mix mix = oneShot(0.30, 0xBEE9);
+    Mix mix = MakeOneShot(0.30, 0xBEE9);
     Instrument tone;
     tone.wave = Wave::Pulse;
     tone.duty = 0.5;
@@ -71,7 +71,7 @@ Mix makeBeep()
     tone.release = 0.05;
     tone.lowpass = 5000.0;
     tone.volume = 0.6;
-    mix.addNote(tone, 0.0, 0.22, 880.0);
+    mix.AddNote(tone, 0.0, 0.22, 880.0);
 
     Instrument under;
     under.wave = Wave::Triangle;
@@ -80,16 +80,16 @@ Mix makeBeep()
     under.sustain = 0.8;
     under.release = 0.05;
     under.volume = 0.5;
-    mix.addNote(under, 0.0, 0.22, 440.0);
+    mix.AddNote(under, 0.0, 0.22, 440.0);
 
-    finish(mix, kEffectRmsDb, -1.5);
+    FinishEffect(mix, kEffectRmsDb, -1.5);
     return mix;
 }
 
 // A bright rising C-E-G confirmation for a purchase.
-Mix makeOrder()
+Mix MakeOrder()
 {
-    Mix mix = oneShot(0.36, 0x0DE5);
+    Mix mix = MakeOneShot(0.36, 0x0DE5);
     Instrument blip;
     blip.wave = Wave::Pulse;
     blip.duty = 0.25;
@@ -108,22 +108,22 @@ Mix makeOrder()
     under.release = 0.04;
     under.volume = 0.6;
 
-    const int notes[] = {parseNote("C6"), parseNote("E6"), parseNote("G6")};
+    const int notes[] = {ParseNote("C6"), ParseNote("E6"), ParseNote("G6")};
     const double starts[] = {0.0, 0.065, 0.13};
     const double lengths[] = {0.055, 0.055, 0.15};
     for (int i = 0; i < 3; ++i) {
-        mix.addNote(blip, starts[i], lengths[i], midiToHz(notes[i]));
-        mix.addNote(under, starts[i], lengths[i], midiToHz(notes[i] - 12));
+        mix.AddNote(blip, starts[i], lengths[i], midiToHz(notes[i]));
+        mix.AddNote(under, starts[i], lengths[i], midiToHz(notes[i] - 12));
     }
-    mix.echo(0.055, 0.3, 0.35);
-    finish(mix, kEffectRmsDb, -1.5);
+    mix.AddEcho(0.055, 0.3, 0.35);
+    FinishEffect(mix, kEffectRmsDb, -1.5);
     return mix;
 }
 
 // A rising C major fanfare that opens each wave.
-Mix makeVictory()
+Mix MakeVictory()
 {
-    Mix mix = oneShot(1.45, 0x71C7);
+    Mix mix = MakeOneShot(1.45, 0x71C7);
     Sequencer seq(mix, 150.0); // a sixteenth is 0.1 s
 
     Instrument lead;
@@ -174,14 +174,14 @@ Mix makeVictory()
     crash.volume = 0.22;
 
     // 14 sixteenths of 0.1 s, then the tail rings out.
-    seq.melody(lead, 0, "C5:1' E5:1' G5:1' C6:2~ G5:1' C6:6 .:4");
-    seq.melody(harmony, 0, "G4:1' C5:1' E5:1' G5:2~ E5:1' E5:6 .:4");
-    seq.melody(bass, 0, "C3:3 G3:3 C3:6 .:4");
-    seq.drum(snare, 0, "xxx...x.........", 185.0, 1.0);
-    seq.drum(crash, 0, "......X.........", 12000.0, 7.0);
+    seq.PlayMelody(lead, 0, "C5:1' E5:1' G5:1' C6:2~ G5:1' C6:6 .:4");
+    seq.PlayMelody(harmony, 0, "G4:1' C5:1' E5:1' G5:2~ E5:1' E5:6 .:4");
+    seq.PlayMelody(bass, 0, "C3:3 G3:3 C3:6 .:4");
+    seq.PlayDrums(snare, 0, "xxx...x.........", 185.0, 1.0);
+    seq.PlayDrums(crash, 0, "......X.........", 12000.0, 7.0);
 
-    mix.echo(0.15, 0.3, 0.3);
-    finish(mix, kEffectRmsDb, -1.5);
+    mix.AddEcho(0.15, 0.3, 0.3);
+    FinishEffect(mix, kEffectRmsDb, -1.5);
     return mix;
 }
 

@@ -13,22 +13,22 @@ namespace wirekeep::soundgen {
 
 namespace {
 
-Mix loopOf(int bars, double bpm, std::uint32_t seed)
+Mix MakeLoop(int bars, double bpm, std::uint32_t seed)
 {
     const double seconds = bars * 4.0 * 60.0 / bpm;
     return Mix(kMusicRate, 2, static_cast<std::size_t>(std::llround(seconds * kMusicRate)), true,
                seed);
 }
 
-void finish(Mix &mix)
+void FinishTrack(Mix &mix)
 {
-    mix.dcBlock(20.0);
-    mix.normalize(kMusicRmsDb, -3.0);
+    mix.RemoveDc(20.0);
+    mix.Normalize(kMusicRmsDb, -3.0);
 }
 
 // --- a small drum kit shared by the tracks --------------------------------
 
-Instrument kick(double volume)
+Instrument MakeKick(double volume)
 {
     Instrument k;
     k.wave = Wave::Sine;
@@ -42,7 +42,7 @@ Instrument kick(double volume)
     return k;
 }
 
-Instrument snare(double volume, double decay)
+Instrument MakeSnare(double volume, double decay)
 {
     Instrument s;
     s.wave = Wave::Triangle;
@@ -59,7 +59,7 @@ Instrument snare(double volume, double decay)
     return s;
 }
 
-Instrument hat(double volume, double decay, double pan)
+Instrument MakeHat(double volume, double decay, double pan)
 {
     Instrument h;
     h.wave = Wave::Noise;
@@ -73,7 +73,7 @@ Instrument hat(double volume, double decay, double pan)
     return h;
 }
 
-Instrument crash(double volume)
+Instrument MakeCrash(double volume)
 {
     Instrument c;
     c.wave = Wave::Noise;
@@ -87,7 +87,7 @@ Instrument crash(double volume)
     return c;
 }
 
-Instrument tom(double volume)
+Instrument MakeTom(double volume)
 {
     Instrument t;
     t.wave = Wave::Sine;
@@ -112,11 +112,11 @@ constexpr double kNoiseHz = 22050.0; // a fresh noise value every sample
 // Main Control: the title theme. E minor, 120 BPM, 16 bars (32 s). A singing
 // pulse lead over a rippling arpeggio, a soft pad, a triangle bass and a
 // gentle beat that fills out in the second half.
-Mix makeMainControl()
+Mix MakeMainControl()
 {
     constexpr int kBars = 16;
     constexpr double kBpm = 120.0;
-    Mix mix = loopOf(kBars, kBpm, 0x4D41494E);
+    Mix mix = MakeLoop(kBars, kBpm, 0x4D41494E);
     Sequencer seq(mix, kBpm);
 
     const std::array<const char *, kBars> chords = {"Em", "C", "G",  "D",  "Em", "C", "Am", "B",
@@ -168,39 +168,40 @@ Mix makeMainControl()
     bass.release = 0.06;
     bass.volume = 0.42;
 
-    const Instrument kk = kick(0.5);
-    const Instrument sn = snare(0.2, 0.06);
-    const Instrument hh = hat(0.24, 0.03, 0.25);
+    const Instrument kk = MakeKick(0.5);
+    const Instrument sn = MakeSnare(0.2, 0.06);
+    const Instrument hh = MakeHat(0.24, 0.03, 0.25);
 
     // Melody: two eight-bar phrases, the second climbing higher.
-    seq.melody(lead, 0,
-               "B4:4 E5:4 G5:6 F#5:2 | E5:6 D5:2 C5:4 E5:4 | D5:8 B4:4 D5:4 | A4:12 .:4 | "
-               "B4:4 E5:4 G5:4 B5:4 | C6:6 B5:2 A5:4 G5:4 | A5:6 G5:2 E5:4 C5:4 | "
-               "B4:4 D#5:4 F#5:8 | "
-               "G5:6 E5:2 G5:4 C6:4 | A5:6 F#5:2 D5:8 | F#5:6 D5:2 B4:4 D5:4 | E5:12 .:4 | "
-               "E5:4 G5:4 C6:4 B5:4 | A5:4 F#5:4 A5:4 D6:4 | C6:6 B5:2 A5:4 E5:4 | "
-               "F#5:6 E5:2 D#5:4 A4:4");
+    seq.PlayMelody(lead, 0,
+                   "B4:4 E5:4 G5:6 F#5:2 | E5:6 D5:2 C5:4 E5:4 | D5:8 B4:4 D5:4 | A4:12 .:4 | "
+                   "B4:4 E5:4 G5:4 B5:4 | C6:6 B5:2 A5:4 G5:4 | A5:6 G5:2 E5:4 C5:4 | "
+                   "B4:4 D#5:4 F#5:8 | "
+                   "G5:6 E5:2 G5:4 C6:4 | A5:6 F#5:2 D5:8 | F#5:6 D5:2 B4:4 D5:4 | E5:12 .:4 | "
+                   "E5:4 G5:4 C6:4 B5:4 | A5:4 F#5:4 A5:4 D6:4 | C6:6 B5:2 A5:4 E5:4 | "
+                   "F#5:6 E5:2 D#5:4 A4:4");
 
     for (int bar = 0; bar < kBars; ++bar) {
         const char *c = chords[bar];
         // Arpeggio up and down the chord in sixteenths, an octave above the pad.
-        seq.chordPattern(arp, bar, c,
-                         "R:1' 3:1' 5:1' R+:1' 3+:1' R+:1' 5:1' 3:1' "
-                         "R:1' 3:1' 5:1' R+:1' 3+:1' R+:1' 5:1' 3:1'",
-                         55, bar % 2 == 0 ? 1.0 : 0.85);
-        seq.chordPattern(pad, bar, c, "R:16~", 52);
-        seq.chordPattern(pad, bar, c, "3:16~", 52);
-        seq.chordPattern(pad, bar, c, "5:16~", 52);
-        seq.chordPattern(bass, bar, c, "R:6 R:2' 5:4 R+:2' 5:2'", 33);
+        seq.PlayChords(arp, bar, c,
+                       "R:1' 3:1' 5:1' R+:1' 3+:1' R+:1' 5:1' 3:1' "
+                       "R:1' 3:1' 5:1' R+:1' 3+:1' R+:1' 5:1' 3:1'",
+                       55, bar % 2 == 0 ? 1.0 : 0.85);
+        seq.PlayChords(pad, bar, c, "R:16~", 52);
+        seq.PlayChords(pad, bar, c, "3:16~", 52);
+        seq.PlayChords(pad, bar, c, "5:16~", 52);
+        seq.PlayChords(bass, bar, c, "R:6 R:2' 5:4 R+:2' 5:2'", 33);
 
-        seq.drum(kk, bar, bar < 8 ? "X.......x......." : "X.....x.x.......", kKickHz, 3.0);
-        seq.drum(hh, bar, "..x...x...x...x.", kNoiseHz, 1.0);
+        seq.PlayDrums(kk, bar, bar < 8 ? "X.......x......." : "X.....x.x.......", kKickHz, 3.0);
+        seq.PlayDrums(hh, bar, "..x...x...x...x.", kNoiseHz, 1.0);
         if (bar >= 4)
-            seq.drum(sn, bar, bar == 15 ? "....x.......x.xo" : "....x.......x...", kSnareHz, 2.0);
+            seq.PlayDrums(sn, bar, bar == 15 ? "....x.......x.xo" : "....x.......x...", kSnareHz,
+                          2.0);
     }
 
-    mix.echo(3 * seq.stepSec(), 0.35, 0.45); // dotted eighth
-    finish(mix);
+    mix.AddEcho(3 * seq.stepSec(), 0.35, 0.45); // dotted eighth
+    FinishTrack(mix);
     return mix;
 }
 
@@ -208,11 +209,11 @@ Mix makeMainControl()
 // Data Smasher: in-game. D minor, 140 BPM, 24 bars (41 s). Four-on-the-floor
 // drive under a pumping saw bass; a staccato riff, then a singing lead, then
 // the lead up high with a counter-arpeggio.
-Mix makeDataSmasher()
+Mix MakeDataSmasher()
 {
     constexpr int kBars = 24;
     constexpr double kBpm = 140.0;
-    Mix mix = loopOf(kBars, kBpm, 0x44415441);
+    Mix mix = MakeLoop(kBars, kBpm, 0x44415441);
     Sequencer seq(mix, kBpm);
 
     const std::array<const char *, kBars> chords = {"Dm", "Bb", "C",  "A7", "Dm", "Bb", "C", "A7",
@@ -269,28 +270,28 @@ Mix makeDataSmasher()
     bass.lowpassTime = 0.05;
     bass.volume = 0.55;
 
-    const Instrument kk = kick(0.62);
-    const Instrument sn = snare(0.34, 0.09);
-    const Instrument hh = hat(0.28, 0.022, 0.3);
-    const Instrument oh = hat(0.2, 0.12, -0.3);
-    const Instrument cr = crash(0.2);
+    const Instrument kk = MakeKick(0.62);
+    const Instrument sn = MakeSnare(0.34, 0.09);
+    const Instrument hh = MakeHat(0.28, 0.022, 0.3);
+    const Instrument oh = MakeHat(0.2, 0.12, -0.3);
+    const Instrument cr = MakeCrash(0.2);
 
     // Bars 1-8: the riff.
     const std::string riffA = "D5:2' .:1 D5:1' A5:2' D5:2' F5:2' E5:2' D5:2' A4:2' | "
                               "D5:2' .:1 D5:1' F5:2' Bb4:2' D5:2' C5:2' Bb4:2' F4:2' | "
                               "E5:2' .:1 E5:1' G5:2' C5:2' E5:2' D5:2' C5:2' G4:2' | ";
-    seq.melody(riff, 0, riffA + "C#5:2' .:1 C#5:1' E5:2' A4:2' C#5:2' E5:2' G5:2' E5:2'");
-    seq.melody(riff, 4, riffA + "A5:4 G5:2 F5:2 E5:4 C#5:4");
+    seq.PlayMelody(riff, 0, riffA + "C#5:2' .:1 C#5:1' E5:2' A4:2' C#5:2' E5:2' G5:2' E5:2'");
+    seq.PlayMelody(riff, 4, riffA + "A5:4 G5:2 F5:2 E5:4 C#5:4");
     // Bars 9-16: the singing lead.
-    seq.melody(lead, 8,
-               "G5:6 A5:2 Bb5:4 A5:4 | F5:8 D5:4 F5:4 | F5:6 G5:2 F5:4 D5:4 | "
-               "E5:8 C#5:4 E5:4 | G5:6 A5:2 Bb5:4 D6:4 | D6:6 C6:2 A5:8 | "
-               "G5:6 E5:2 C5:4 E5:4 | A5:4 G5:4 F5:4 E5:4");
+    seq.PlayMelody(lead, 8,
+                   "G5:6 A5:2 Bb5:4 A5:4 | F5:8 D5:4 F5:4 | F5:6 G5:2 F5:4 D5:4 | "
+                   "E5:8 C#5:4 E5:4 | G5:6 A5:2 Bb5:4 D6:4 | D6:6 C6:2 A5:8 | "
+                   "G5:6 E5:2 C5:4 E5:4 | A5:4 G5:4 F5:4 E5:4");
     // Bars 17-24: up high.
-    seq.melody(lead, 16,
-               "A5:4 D6:4 A5:2 F5:2 D5:4 | Bb5:4 D6:4 Bb5:2 F5:2 D5:4 | "
-               "C6:4 E6:4 C6:2 G5:2 E5:4 | C#6:6 D6:2 E6:8 | F6:6 E6:2 D6:4 A5:4 | "
-               "D6:6 C6:2 Bb5:4 F5:4 | E5:4 G5:4 C6:4 E6:4 | C#6:4 A5:4 E5:4 C#5:4");
+    seq.PlayMelody(lead, 16,
+                   "A5:4 D6:4 A5:2 F5:2 D5:4 | Bb5:4 D6:4 Bb5:2 F5:2 D5:4 | "
+                   "C6:4 E6:4 C6:2 G5:2 E5:4 | C#6:6 D6:2 E6:8 | F6:6 E6:2 D6:4 A5:4 | "
+                   "D6:6 C6:2 Bb5:4 F5:4 | E5:4 G5:4 C6:4 E6:4 | C#6:4 A5:4 E5:4 C#5:4");
 
     for (int bar = 0; bar < kBars; ++bar) {
         const char *c = chords[bar];
@@ -298,32 +299,33 @@ Mix makeDataSmasher()
         const bool section2 = bar >= 8 && bar < 16;
 
         if (section2) {
-            seq.chordPattern(bass, bar, c, "R:3' R:3' R+:2' R:2' 5:2' R+:2' 5:2'", 38);
+            seq.PlayChords(bass, bar, c, "R:3' R:3' R+:2' R:2' 5:2' R+:2' 5:2'", 38);
         } else {
-            seq.chordPattern(bass, bar, c, "R:2' R+:2' R:2' R+:2' R:2' R+:2' R:2' R+:2'", 38);
+            seq.PlayChords(bass, bar, c, "R:2' R+:2' R:2' R+:2' R:2' R+:2' R:2' R+:2'", 38);
         }
         if (bar >= 16) {
-            seq.chordPattern(counter, bar, c,
-                             "R+:1' 5:1' 3:1' R:1' R+:1' 5:1' 3:1' R:1' "
-                             "R+:1' 5:1' 3:1' R:1' 3+:1' R+:1' 5:1' 3:1'",
-                             55);
+            seq.PlayChords(counter, bar, c,
+                           "R+:1' 5:1' 3:1' R:1' R+:1' 5:1' 3:1' R:1' "
+                           "R+:1' 5:1' 3:1' R:1' 3+:1' R+:1' 5:1' 3:1'",
+                           55);
         }
 
-        seq.drum(kk, bar, bar % 4 == 3 ? "X...x...x...x.x." : "X...x...x...x...", kKickHz, 3.0);
+        seq.PlayDrums(kk, bar, bar % 4 == 3 ? "X...x...x...x.x." : "X...x...x...x...", kKickHz,
+                      3.0);
         if (phraseEnd)
-            seq.drum(sn, bar, bar == kBars - 1 ? "....x...x.x.xxXX" : "....x.......x.xx", kSnareHz,
-                     2.0);
+            seq.PlayDrums(sn, bar, bar == kBars - 1 ? "....x...x.x.xxXX" : "....x.......x.xx",
+                          kSnareHz, 2.0);
         else
-            seq.drum(sn, bar, "....x.......x...", kSnareHz, 2.0);
-        seq.drum(hh, bar, section2 ? "x.xox.xox.xox.xo" : "xoxoxoxoxoxoxoxo", kNoiseHz, 1.0);
+            seq.PlayDrums(sn, bar, "....x.......x...", kSnareHz, 2.0);
+        seq.PlayDrums(hh, bar, section2 ? "x.xox.xox.xox.xo" : "xoxoxoxoxoxoxoxo", kNoiseHz, 1.0);
         if (bar >= 16)
-            seq.drum(oh, bar, "..x...x...x...x.", kNoiseHz, 1.5);
+            seq.PlayDrums(oh, bar, "..x...x...x...x.", kNoiseHz, 1.5);
         if (bar % 8 == 0)
-            seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
+            seq.PlayDrums(cr, bar, "X...............", kNoiseHz, 8.0);
     }
 
-    mix.echo(3 * seq.stepSec(), 0.3, 0.35);
-    finish(mix);
+    mix.AddEcho(3 * seq.stepSec(), 0.3, 0.35);
+    FinishTrack(mix);
     return mix;
 }
 
@@ -331,11 +333,11 @@ Mix makeDataSmasher()
 // Defense: in-game. C minor, 132 BPM, 24 bars (44 s). A syncopated pulse bass
 // and broken beat, a brassy detuned saw theme, a brighter middle section over
 // an arpeggio, and the theme again an octave up.
-Mix makeDefense()
+Mix MakeDefense()
 {
     constexpr int kBars = 24;
     constexpr double kBpm = 132.0;
-    Mix mix = loopOf(kBars, kBpm, 0x44454645);
+    Mix mix = MakeLoop(kBars, kBpm, 0x44454645);
     Sequencer seq(mix, kBpm);
 
     const std::array<const char *, kBars> chords = {"Cm", "Ab", "Eb", "Bb", "Cm", "Ab", "Eb", "Bb",
@@ -417,53 +419,53 @@ Mix makeDefense()
     sub.release = 0.04;
     sub.volume = 0.28;
 
-    const Instrument kk = kick(0.6);
-    const Instrument sn = snare(0.32, 0.1);
-    const Instrument hh = hat(0.28, 0.025, 0.3);
-    const Instrument tm = tom(0.4);
-    const Instrument cr = crash(0.2);
+    const Instrument kk = MakeKick(0.6);
+    const Instrument sn = MakeSnare(0.32, 0.1);
+    const Instrument hh = MakeHat(0.28, 0.025, 0.3);
+    const Instrument tm = MakeTom(0.4);
+    const Instrument cr = MakeCrash(0.2);
 
     const std::string themeA = "G4:3 C5:3 Eb5:2 D5:2 C5:2 G4:4 | Ab4:3 C5:3 Eb5:2 F5:4 Eb5:4 | "
                                "G5:3 F5:3 Eb5:2 Bb4:4 Eb5:4 | D5:6 Bb4:2 F5:8 | "
                                "G4:3 C5:3 Eb5:2 G5:4 F5:2 Eb5:2 | Ab5:6 G5:2 F5:4 Eb5:4 | "
                                "G5:3 Bb5:3 G5:2 Eb5:4 F5:4 | ";
-    seq.melody(brass, 0, themeA + "D5:12 .:4");
-    seq.melody(square, 8,
-               "C6:4 Ab5:4 F5:4 Ab5:4 | G5:6 Eb5:2 C5:8 | Eb5:4 F5:4 Ab5:4 C6:4 | "
-               "B5:8 D6:4 B5:4 | C6:6 Ab5:2 F5:4 C6:4 | Eb6:6 D6:2 C6:4 G5:4 | "
-               "Ab5:4 C6:4 Eb6:4 C6:4 | D6:4 B5:4 G5:4 F5:4");
+    seq.PlayMelody(brass, 0, themeA + "D5:12 .:4");
+    seq.PlayMelody(square, 8,
+                   "C6:4 Ab5:4 F5:4 Ab5:4 | G5:6 Eb5:2 C5:8 | Eb5:4 F5:4 Ab5:4 C6:4 | "
+                   "B5:8 D6:4 B5:4 | C6:6 Ab5:2 F5:4 C6:4 | Eb6:6 D6:2 C6:4 G5:4 | "
+                   "Ab5:4 C6:4 Eb6:4 C6:4 | D6:4 B5:4 G5:4 F5:4");
     const std::string themeEnd = themeA + "D5:4 F5:4 Bb5:4 G5:4";
-    seq.melody(high, 16, themeEnd, 12);
-    seq.melody(brass, 16, themeEnd, 0, 0.6);
+    seq.PlayMelody(high, 16, themeEnd, 12);
+    seq.PlayMelody(brass, 16, themeEnd, 0, 0.6);
 
     for (int bar = 0; bar < kBars; ++bar) {
         const char *c = chords[bar];
         const bool middle = bar >= 8 && bar < 16;
         const bool phraseEnd = bar % 8 == 7;
 
-        seq.chordPattern(bass, bar, c, "R:3' R:3' 5-:2' R:3' R+:3' 5:2'", 36);
-        seq.chordPattern(sub, bar, c, "R:6 .:2 R:6 .:2", 36);
+        seq.PlayChords(bass, bar, c, "R:3' R:3' 5-:2' R:3' R+:3' 5:2'", 36);
+        seq.PlayChords(sub, bar, c, "R:6 .:2 R:6 .:2", 36);
         if (middle) {
-            seq.chordPattern(arp, bar, c,
-                             "R:1' 5:1' R+:1' 3+:1' R:1' 5:1' R+:1' 3+:1' "
-                             "R:1' 5:1' R+:1' 3+:1' 5+:1' 3+:1' R+:1' 5:1'",
-                             60);
+            seq.PlayChords(arp, bar, c,
+                           "R:1' 5:1' R+:1' 3+:1' R:1' 5:1' R+:1' 3+:1' "
+                           "R:1' 5:1' R+:1' 3+:1' 5+:1' 3+:1' R+:1' 5:1'",
+                           60);
         }
 
-        seq.drum(kk, bar, middle ? "X.....x...x...x." : "X.....x...x.....", kKickHz, 3.0);
-        seq.drum(sn, bar, phraseEnd ? "....x.......x..." : "....x.......x..o", kSnareHz, 2.0);
-        seq.drum(hh, bar, middle ? "xoxoxoxoxoxoxoxo" : "x.x.x.x.x.x.x.x.", kNoiseHz, 1.0);
+        seq.PlayDrums(kk, bar, middle ? "X.....x...x...x." : "X.....x...x.....", kKickHz, 3.0);
+        seq.PlayDrums(sn, bar, phraseEnd ? "....x.......x..." : "....x.......x..o", kSnareHz, 2.0);
+        seq.PlayDrums(hh, bar, middle ? "xoxoxoxoxoxoxoxo" : "x.x.x.x.x.x.x.x.", kNoiseHz, 1.0);
         if (phraseEnd) {
-            seq.drum(tm, bar, "............x...", 220.0, 2.0);
-            seq.drum(tm, bar, "..............x.", 150.0, 2.0);
-            seq.drum(tm, bar, "...............x", 110.0, 2.0);
+            seq.PlayDrums(tm, bar, "............x...", 220.0, 2.0);
+            seq.PlayDrums(tm, bar, "..............x.", 150.0, 2.0);
+            seq.PlayDrums(tm, bar, "...............x", 110.0, 2.0);
         }
         if (bar % 8 == 0)
-            seq.drum(cr, bar, "X...............", kNoiseHz, 8.0);
+            seq.PlayDrums(cr, bar, "X...............", kNoiseHz, 8.0);
     }
 
-    mix.echo(3 * seq.stepSec(), 0.3, 0.4);
-    finish(mix);
+    mix.AddEcho(3 * seq.stepSec(), 0.3, 0.4);
+    FinishTrack(mix);
     return mix;
 }
 

@@ -18,7 +18,7 @@ struct FileCloser {
     }
 };
 
-bool writePage(std::FILE *f, const ogg_page &page)
+bool WritePage(std::FILE *f, const ogg_page &page)
 {
     return std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), f) ==
                static_cast<std::size_t>(page.header_len) &&
@@ -28,7 +28,7 @@ bool writePage(std::FILE *f, const ogg_page &page)
 
 } // namespace
 
-bool writeOgg(const std::string &path, const std::vector<float> &samples, int channels, int rate,
+bool WriteOgg(const std::string &path, const std::vector<float> &samples, int channels, int rate,
               const OggOptions &options, std::string &error)
 {
     if (channels < 1 || samples.size() % static_cast<std::size_t>(channels) != 0) {
@@ -68,7 +68,7 @@ bool writeOgg(const std::string &path, const std::vector<float> &samples, int ch
     ogg_stream_packetin(&os, &headerComment);
     ogg_stream_packetin(&os, &headerCode);
     while (ok && ogg_stream_flush(&os, &page) != 0)
-        ok = writePage(file.get(), page);
+        ok = WritePage(file.get(), page);
 
     const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     constexpr std::size_t kChunk = 1024;
@@ -94,7 +94,7 @@ bool writeOgg(const std::string &path, const std::vector<float> &samples, int ch
             while (ok && vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
                 ogg_stream_packetin(&os, &packet);
                 while (ok && ogg_stream_pageout(&os, &page) != 0) {
-                    ok = writePage(file.get(), page);
+                    ok = WritePage(file.get(), page);
                     if (ogg_page_eos(&page) != 0)
                         eos = true;
                 }
@@ -104,7 +104,7 @@ bool writeOgg(const std::string &path, const std::vector<float> &samples, int ch
             eos = true;
     }
     while (ok && ogg_stream_flush(&os, &page) != 0)
-        ok = writePage(file.get(), page);
+        ok = WritePage(file.get(), page);
 
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);

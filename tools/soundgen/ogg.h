@@ -15,7 +15,7 @@ struct OggOptions {
 };
 
 // `samples` are interleaved floats, full scale at +-1.0.
-bool writeOgg(const std::string &path, const std::vector<float> &samples, int channels, int rate,
+bool WriteOgg(const std::string &path, const std::vector<float> &samples, int channels, int rate,
               const OggOptions &options, std::string &error);
 
 } // namespace wirekeep::soundgen

@@ -28,10 +28,10 @@ struct Track {
     std::function<sg::Mix()> make;
 };
 
-void report(const std::string &file, const sg::Mix &mix)
+void PrintFigures(const std::string &file, const sg::Mix &mix)
 {
     std::printf("%-16s %d ch %5d Hz %7.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n", file.c_str(),
-                mix.channels(), mix.rate(), mix.seconds(), mix.peakDb(), mix.rmsDb());
+                mix.channels(), mix.rate(), mix.seconds(), mix.MeasurePeakDb(), mix.MeasureRmsDb());
 }
 
 } // namespace
@@ -47,26 +47,26 @@ int main(int argc, char **argv)
         std::filesystem::create_directories(outDir);
 
         const Effect effects[] = {
-            {"Click.wav", sg::makeClick},
-            {"Beep.wav", sg::makeBeep},
-            {"Order.wav", sg::makeOrder},
-            {"Victory.wav", sg::makeVictory},
+            {"Click.wav", sg::MakeClick},
+            {"Beep.wav", sg::MakeBeep},
+            {"Order.wav", sg::MakeOrder},
+            {"Victory.wav", sg::MakeVictory},
         };
         const Track tracks[] = {
-            {"MainControl.ogg", "Main Control", 0x574B0001, sg::makeMainControl},
-            {"DataSmasher.ogg", "Data Smasher", 0x574B0002, sg::makeDataSmasher},
-            {"Defense.ogg", "Defense", 0x574B0003, sg::makeDefense},
+            {"MainControl.ogg", "Main Control", 0x574B0001, sg::MakeMainControl},
+            {"DataSmasher.ogg", "Data Smasher", 0x574B0002, sg::MakeDataSmasher},
+            {"Defense.ogg", "Defense", 0x574B0003, sg::MakeDefense},
         };
 
         std::string error;
         for (const Effect &e : effects) {
             const sg::Mix mix = e.make();
             const std::string path = (outDir / e.file).string();
-            if (!sg::writeWav(path, mix.interleaved(), mix.channels(), mix.rate(), error)) {
+            if (!sg::WriteWav(path, mix.Interleave(), mix.channels(), mix.rate(), error)) {
                 std::fprintf(stderr, "wirekeep-soundgen: %s\n", error.c_str());
                 return 1;
             }
-            report(e.file, mix);
+            PrintFigures(e.file, mix);
         }
         for (const Track &t : tracks) {
             const sg::Mix mix = t.make();
@@ -78,12 +78,11 @@ int main(int argc, char **argv)
                                 {"LOOPSTART", "0"},
                                 {"LOOPLENGTH", std::to_string(mix.frames())}};
             const std::string path = (outDir / t.file).string();
-            if (!sg::writeOgg(path, mix.interleaved(), mix.channels(), mix.rate(), options,
-                              error)) {
+            if (!sg::WriteOgg(path, mix.Interleave(), mix.channels(), mix.rate(), options, error)) {
                 std::fprintf(stderr, "wirekeep-soundgen: %s\n", error.c_str());
                 return 1;
             }
-            report(t.file, mix);
+            PrintFigures(t.file, mix);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "wirekeep-soundgen: %s\n", e.what());

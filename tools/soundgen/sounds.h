@@ -10,14 +10,14 @@ constexpr int kMusicRate = 22050;  // music: stereo Ogg Vorbis
 constexpr double kEffectRmsDb = -12.0;
 constexpr double kMusicRmsDb = -20.0;
 
-Mix makeClick();
-Mix makeBeep();
-Mix makeOrder();
-Mix makeVictory();
+Mix MakeClick();
+Mix MakeBeep();
+Mix MakeOrder();
+Mix MakeVictory();
 
 // Looping tracks: the last sample flows straight into the first.
-Mix makeMainControl(); // title music
-Mix makeDataSmasher(); // in-game
-Mix makeDefense();     // in-game
+Mix MakeMainControl(); // title music
+Mix MakeDataSmasher(); // in-game
+Mix MakeDefense();     // in-game
 
 } // namespace wirekeep::soundgen

@@ -8,10 +8,12 @@
 
 namespace wirekeep::soundgen {
 
+// xorshift never leaves a zero state: a zero seed would give silence where
+// noise was asked for.
 Rng::Rng(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9u)
 {}
 
-double Rng::next()
+double Rng::Next()
 {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 17;
@@ -41,7 +43,7 @@ struct Oscillator {
     double phase = 0.0;
     double held = 0.0; // current sample-and-hold value of the noise wave
 
-    double step(Wave wave, double duty, double dt, Rng &rng)
+    double Step(Wave wave, double duty, double dt, Rng &rng)
     {
         double out = 0.0;
         switch (wave) {
@@ -71,7 +73,7 @@ struct Oscillator {
         if (phase >= 1.0) {
             phase -= std::floor(phase);
             if (wave == Wave::Noise)
-                held = rng.next();
+                held = rng.Next();
         }
         return out;
     }
@@ -130,7 +132,7 @@ Mix::Mix(int rate, int channels, std::size_t frames, bool loop, std::uint32_t se
         throw std::invalid_argument("empty mix");
 }
 
-void Mix::addNote(const Instrument &in, double startSec, double lengthSec, double freqHz,
+void Mix::AddNote(const Instrument &in, double startSec, double lengthSec, double freqHz,
                   double velocity, double panShift)
 {
     const double sr = rate_;
@@ -184,11 +186,11 @@ void Mix::addNote(const Instrument &in, double startSec, double lengthSec, doubl
         const double f = semis != 0.0 ? freqHz * std::exp2(semis / 12.0) : freqHz;
         const double dt = f / sr;
 
-        double s = a.step(in.wave, in.duty, dt, rng_);
+        double s = a.Step(in.wave, in.duty, dt, rng_);
         if (in.detuneCents != 0.0)
-            s = 0.5 * (s + b.step(in.wave, in.duty, dt * detune, rng_));
+            s = 0.5 * (s + b.Step(in.wave, in.duty, dt * detune, rng_));
         if (in.noiseMix > 0.0)
-            s = s * (1.0 - in.noiseMix) + rng_.next() * in.noiseMix;
+            s = s * (1.0 - in.noiseMix) + rng_.Next() * in.noiseMix;
         if (in.lowpass > 0.0) {
             const double c = sweep ? coefficient(in.lowpass + (in.lowpassStart - in.lowpass) *
                                                                   std::exp(-t / in.lowpassTime),
@@ -221,7 +223,7 @@ void Mix::addNote(const Instrument &in, double startSec, double lengthSec, doubl
     }
 }
 
-void Mix::echo(double delaySec, double feedback, double wet)
+void Mix::AddEcho(double delaySec, double feedback, double wet)
 {
     const auto n = static_cast<long long>(frames_);
     const long long d = std::max(1LL, std::llround(delaySec * rate_));
@@ -254,7 +256,7 @@ void Mix::echo(double delaySec, double feedback, double wet)
     }
 }
 
-void Mix::dcBlock(double cutoffHz)
+void Mix::RemoveDc(double cutoffHz)
 {
     const double c = coefficient(cutoffHz, rate_);
     auto run = [&](std::vector<double> &x) {
@@ -274,7 +276,7 @@ void Mix::dcBlock(double cutoffHz)
         run(right_);
 }
 
-void Mix::normalize(double targetRmsDb, double peakCapDb)
+void Mix::Normalize(double targetRmsDb, double peakCapDb)
 {
     double sumSq = 0.0, peak = 0.0;
     for (std::size_t i = 0; i < frames_; ++i) {
@@ -296,7 +298,7 @@ void Mix::normalize(double targetRmsDb, double peakCapDb)
         v *= gain;
 }
 
-void Mix::fadeOut(double seconds)
+void Mix::FadeOut(double seconds)
 {
     const auto len = std::min(frames_, static_cast<std::size_t>(std::ceil(seconds * rate_)));
     for (std::size_t k = 0; k < len; ++k) {
@@ -308,7 +310,7 @@ void Mix::fadeOut(double seconds)
     }
 }
 
-double Mix::rmsDb() const
+double Mix::MeasureRmsDb() const
 {
     double sumSq = 0.0;
     for (double v : left_)
@@ -318,7 +320,7 @@ double Mix::rmsDb() const
     return toDb(std::sqrt(sumSq / static_cast<double>(frames_ * channels_)));
 }
 
-double Mix::peakDb() const
+double Mix::MeasurePeakDb() const
 {
     double peak = 0.0;
     for (double v : left_)
@@ -328,7 +330,7 @@ double Mix::peakDb() const
     return toDb(peak);
 }
 
-std::vector<float> Mix::interleaved() const
+std::vector<float> Mix::Interleave() const
 {
     std::vector<float> out;
     out.reserve(frames_ * channels_);
@@ -349,7 +351,7 @@ namespace {
 
 // Reads a letter name with an optional accidental and advances `pos` past it.
 // Returns semitones above the letter's octave's C (-1 for "Cb", 12 for "B#").
-int readPitch(std::string_view s, std::size_t &pos)
+int ReadPitch(std::string_view s, std::size_t &pos)
 {
     static constexpr int kClasses[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     if (pos >= s.size() || s[pos] < 'A' || s[pos] > 'G')
@@ -374,7 +376,7 @@ struct Token {
 };
 
 // Splits "SYM:LEN[' or ~]" tokens, checking "|" bar lines on the way.
-void forEachToken(std::string_view text, const std::function<void(const Token &)> &fn)
+void ForEachToken(std::string_view text, const std::function<void(const Token &)> &fn)
 {
     double position = 0.0;
     std::size_t i = 0;
@@ -421,21 +423,21 @@ void forEachToken(std::string_view text, const std::function<void(const Token &)
 
 } // namespace
 
-int parseNote(std::string_view name)
+int ParseNote(std::string_view name)
 {
     std::size_t pos = 0;
-    const int pitch = readPitch(name, pos);
+    const int pitch = ReadPitch(name, pos);
     const std::string_view octave = name.substr(pos);
     if (octave.empty() || octave.find_first_not_of("0123456789") != std::string_view::npos)
         throw std::invalid_argument("bad octave in note: " + std::string(name));
     return 12 * (std::stoi(std::string(octave)) + 1) + pitch;
 }
 
-Chord parseChord(std::string_view name)
+Chord ParseChord(std::string_view name)
 {
     std::size_t pos = 0;
     Chord c;
-    c.root = (readPitch(name, pos) + 12) % 12;
+    c.root = (ReadPitch(name, pos) + 12) % 12;
     const std::string_view q = name.substr(pos);
     if (q.empty()) {
         c = {c.root, 4, 7, 11};
@@ -458,28 +460,28 @@ Chord parseChord(std::string_view name)
 Sequencer::Sequencer(Mix &mix, double bpm) : mix_(mix), bpm_(bpm)
 {}
 
-void Sequencer::note(const Instrument &inst, double step, double lengthSteps, double midi,
-                     double velocity, double panShift)
+void Sequencer::PlayNote(const Instrument &inst, double step, double lengthSteps, double midi,
+                         double velocity, double panShift)
 {
-    mix_.addNote(inst, step * stepSec(), lengthSteps * stepSec(), midiToHz(midi), velocity,
+    mix_.AddNote(inst, step * stepSec(), lengthSteps * stepSec(), midiToHz(midi), velocity,
                  panShift);
 }
 
-void Sequencer::melody(const Instrument &inst, int bar, std::string_view text, int transpose,
-                       double velocity)
+void Sequencer::PlayMelody(const Instrument &inst, int bar, std::string_view text, int transpose,
+                           double velocity)
 {
-    forEachToken(text, [&](const Token &t) {
-        note(inst, bar * 16.0 + t.position, t.length * t.gate, parseNote(t.symbol) + transpose,
-             velocity);
+    ForEachToken(text, [&](const Token &t) {
+        PlayNote(inst, bar * 16.0 + t.position, t.length * t.gate, ParseNote(t.symbol) + transpose,
+                 velocity);
     });
 }
 
-void Sequencer::chordPattern(const Instrument &inst, int bar, std::string_view chordName,
-                             std::string_view pattern, int lowestMidi, double velocity)
+void Sequencer::PlayChords(const Instrument &inst, int bar, std::string_view chordName,
+                           std::string_view pattern, int lowestMidi, double velocity)
 {
-    const Chord chord = parseChord(chordName);
+    const Chord chord = ParseChord(chordName);
     const int root = lowestMidi + ((chord.root - lowestMidi % 12) + 12) % 12;
-    forEachToken(pattern, [&](const Token &t) {
+    ForEachToken(pattern, [&](const Token &t) {
         int midi = root;
         switch (t.symbol.front()) {
         case 'R':
@@ -504,12 +506,12 @@ void Sequencer::chordPattern(const Instrument &inst, int bar, std::string_view c
             else
                 throw std::invalid_argument("bad degree: " + std::string(t.symbol));
         }
-        note(inst, bar * 16.0 + t.position, t.length * t.gate, midi, velocity);
+        PlayNote(inst, bar * 16.0 + t.position, t.length * t.gate, midi, velocity);
     });
 }
 
-void Sequencer::drum(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
-                     double lengthSteps, double velocity)
+void Sequencer::PlayDrums(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
+                          double lengthSteps, double velocity)
 {
     if (pattern.size() != 16)
         throw std::invalid_argument("drum bars have 16 steps");
@@ -530,7 +532,7 @@ void Sequencer::drum(const Instrument &inst, int bar, std::string_view pattern, 
         default:
             throw std::invalid_argument("bad drum step: " + std::string(pattern));
         }
-        mix_.addNote(inst, (bar * 16.0 + static_cast<double>(i)) * stepSec(),
+        mix_.AddNote(inst, (bar * 16.0 + static_cast<double>(i)) * stepSec(),
                      lengthSteps * stepSec(), freqHz, v * velocity);
     }
 }

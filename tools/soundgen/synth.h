@@ -41,7 +41,7 @@ struct Instrument {
 class Rng {
 public:
     explicit Rng(std::uint32_t seed);
-    double next(); // uniform in [-1, 1]
+    double Next(); // uniform in [-1, 1]
 
 private:
     std::uint32_t state_;
@@ -53,20 +53,20 @@ class Mix {
 public:
     Mix(int rate, int channels, std::size_t frames, bool loop, std::uint32_t seed);
 
-    void addNote(const Instrument &inst, double startSec, double lengthSec, double freqHz,
+    void AddNote(const Instrument &inst, double startSec, double lengthSec, double freqHz,
                  double velocity = 1.0, double panShift = 0.0);
     // Feedback echo fed by the instruments' echo sends (ping-pong in stereo).
-    void echo(double delaySec, double feedback, double wet);
+    void AddEcho(double delaySec, double feedback, double wet);
     // Removes DC and sub-audio drift with a gentle high-pass.
-    void dcBlock(double cutoffHz);
+    void RemoveDc(double cutoffHz);
     // Scales to the RMS target unless that would push the peak over the cap.
-    void normalize(double targetRmsDb, double peakCapDb);
+    void Normalize(double targetRmsDb, double peakCapDb);
     // Linear fade over the last `seconds` (one-shot sounds only).
-    void fadeOut(double seconds);
+    void FadeOut(double seconds);
 
-    double rmsDb() const;
-    double peakDb() const;
-    std::vector<float> interleaved() const;
+    double MeasureRmsDb() const;
+    double MeasurePeakDb() const;
+    std::vector<float> Interleave() const;
 
     int rate() const { return rate_; }
     int channels() const { return channels_; }
@@ -84,7 +84,7 @@ private:
 
 double midiToHz(double midi);
 // "C4" is 60; accepts sharps and flats ("F#3", "Bb4"). Throws on bad text.
-int parseNote(std::string_view name);
+int ParseNote(std::string_view name);
 
 struct Chord {
     int root = 0; // pitch class, 0 = C
@@ -93,7 +93,7 @@ struct Chord {
     int seventh = 10;
 };
 // "Em", "C", "B7", "Bb", "Gm7", "Fmaj7", "Bdim". Throws on bad text.
-Chord parseChord(std::string_view name);
+Chord ParseChord(std::string_view name);
 
 // Places notes on a grid of sixteenth notes (16 steps to a 4/4 bar).
 //
@@ -106,19 +106,19 @@ public:
 
     double stepSec() const { return 60.0 / bpm_ / 4.0; }
 
-    void note(const Instrument &inst, double step, double lengthSteps, double midi,
-              double velocity = 1.0, double panShift = 0.0);
+    void PlayNote(const Instrument &inst, double step, double lengthSteps, double midi,
+                  double velocity = 1.0, double panShift = 0.0);
     // Symbols are note names: "G4:3 C5:3 Eb5:2 | ...".
-    void melody(const Instrument &inst, int bar, std::string_view text, int transpose = 0,
-                double velocity = 1.0);
+    void PlayMelody(const Instrument &inst, int bar, std::string_view text, int transpose = 0,
+                    double velocity = 1.0);
     // One bar over `chord`; symbols are chord degrees R, 3, 5, 7, each followed
     // by any number of '+' or '-' (octave up/down). Roots sit in the octave
     // starting at `lowestMidi`.
-    void chordPattern(const Instrument &inst, int bar, std::string_view chord,
-                      std::string_view pattern, int lowestMidi, double velocity = 1.0);
+    void PlayChords(const Instrument &inst, int bar, std::string_view chord,
+                    std::string_view pattern, int lowestMidi, double velocity = 1.0);
     // One character per sixteenth: 'X' accent, 'x' hit, 'o' ghost, '.' rest.
-    void drum(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
-              double lengthSteps, double velocity = 1.0);
+    void PlayDrums(const Instrument &inst, int bar, std::string_view pattern, double freqHz,
+                   double lengthSteps, double velocity = 1.0);
 
 private:
     Mix &mix_;

@@ -25,7 +25,7 @@ fi
 
 # The sound files, made on the host.
 if [ -z "$WIREKEEP_SOUNDS_DIR" ]; then
-    cmake -S tools/soundgen -B build-web-host -DCMAKE_BUILD_TYPE=Release \
+    cmake -S tools/soundgen -B build-web-host -DCMAKE_BUILD_TYPE=Release -DWIREKEEP_TESTS=OFF \
         -DWIREKEEP_DATA_DIR="$PWD/build-web-host/data" -Wno-dev >/dev/null
     cmake --build build-web-host -j"$JOBS" --target wirekeep-sounds
     WIREKEEP_SOUNDS_DIR=$PWD/build-web-host/data
