@@ -1,32 +1,90 @@
 #!/bin/sh
-# Builds Wirekeep and runs the whole test suite, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and on the other targets.
-# Exits non-zero on any failure; says how long each stage took.
+# Wirekeep's tests, in two tiers of one command. Installs what each stage
+# needs (Debian packages through apt-get), exits non-zero on any failure and
+# says how long each stage took.
+#
+#   ./test.sh         the loop to run before every commit: the layer and
+#                     format checks, the release build and its suite, the
+#                     sanitizer build and its suite, start-up under valgrind
+#   ./test.sh --all   all of that, then the console build and its replays,
+#                     the benchmark, the browser build with its node and
+#                     Chromium checks, random play under the sanitizers, the
+#                     fuzzers, and both ARM builds under qemu, compared byte
+#                     for byte with the native build
+#
+# No stage is skipped because a tool is missing: a stage that cannot run
+# fails the run with its reason. WIREKEEP_SKIP names stages to leave out on
+# purpose (console, bench, browser, randomplay, fuzz, armhf, arm64), and the
+# summary line says which were left out.
 set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
 
+all=0
+case "$1" in
+--all) all=1 ;;
+"") ;;
+*) echo "usage: $0 [--all]" >&2; exit 2 ;;
+esac
+
 started=$(date +%s)
 stage_at=$started
 stage_name=
+skipped=
 stage() { # stage NAME: ends the stage before, if any, with its time
     now=$(date +%s)
     [ -z "$stage_name" ] || echo "== $stage_name: $((now - stage_at)) s"
     stage_name=$1
     stage_at=$now
+    [ -z "$1" ] || echo "== $1"
+}
+wanted() { # wanted STAGE: false when WIREKEEP_SKIP names it
+    case " $WIREKEEP_SKIP " in
+    *" $1 "*) skipped="$skipped $1"; echo "== $1: skipped (WIREKEEP_SKIP)"; return 1 ;;
+    esac
+    return 0
+}
+need() { # need COMMAND...: fails the run when one is missing
+    for c in "$@"; do
+        command -v "$c" >/dev/null 2>&1 || { echo "test.sh: $stage_name needs $c, which is not installed" >&2; exit 1; }
+    done
 }
 
 stage "packages"
-wirekeep_setup $WIREKEEP_TEST_PACKAGES
+if [ $all = 1 ]; then
+    wirekeep_setup $WIREKEEP_TEST_PACKAGES $WIREKEEP_ALL_PACKAGES
+else
+    wirekeep_setup $WIREKEEP_TEST_PACKAGES
+fi
 
-# The folders include each other only downward.
-stage "layers"
-python3 tools/check_layers.py src
+# Object files are shared between builds and clones through ccache.
+launcher=
+if command -v ccache >/dev/null 2>&1; then
+    launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
+jobs=$(nproc)
+
+# The folders include each other only downward; every C++ file is formatted.
+stage "layers and format"
+python3 tools/check/layers.py src
+tools/check/format.sh
 
 stage "release build and suite"
-wirekeep_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
-    -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON
-(cd build && ctest --output-on-failure -j"$(nproc)")
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
+    -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON $launcher >/dev/null
+cmake --build build -j"$jobs" --target wirekeep-tests wirekeep-soundgen-tests wirekeep-soundcheck
+(cd build && ctest --output-on-failure -j"$jobs")
+
+stage "sanitizer build and suite"
+# AddressSanitizer and UndefinedBehaviorSanitizer, optimised a little: they
+# catch the same faults at -O1 and the replays run several times faster than
+# at -O0. Asserts stay on. The sound files are the release build's.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+    -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
+    -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
+cmake --build build-asan -j"$jobs" --target wirekeep-tests
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
 stage "start-up under valgrind"
 # Start-up reads nothing it has not written, on the null video driver and
@@ -36,48 +94,70 @@ for video in "" --sdl-video; do
         build/wirekeep-replay --frames 30 $video
 done
 
-stage "console build and replays"
-# The console build compiles, and its replay tool plays a script like the others.
-wirekeep_build build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
-    -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF
-tools/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
+if [ $all = 1 ]; then
+    if wanted console; then
+        stage "console build and replays"
+        # The console build compiles, and its replay tool plays every script
+        # as the desktop's does.
+        cmake -S . -B build-console -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
+            -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF -DWIREKEEP_BENCH=OFF \
+            -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
+        cmake --build build-console -j"$jobs" --target wirekeep wirekeep-replay
+        tools/check/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
+    fi
 
-stage "browser"
-# The browser build, where its tools are installed (tools/web/build.sh installs them).
-if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
-    tools/web/test.sh
-fi
+    if wanted bench; then
+        stage "benchmark and the rest of the release build"
+        # Everything the release build makes: the game, the benchmark, the
+        # icon; the benchmark runs briefly so that it cannot rot.
+        cmake --build build -j"$jobs"
+        need build/wirekeep-bench
+        build/wirekeep-bench --benchmark_min_time=0.01 >/dev/null
+    fi
 
-stage "sanitizers"
-if [ "${WIREKEEP_SKIP_SANITIZERS:-0}" != 1 ]; then
-    # Optimised a little: the sanitizers catch the same faults at -O1 and the
-    # long replays run several times faster than at -O0. Asserts stay on.
-    wirekeep_build build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
-        -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF
-    (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j"$(nproc)")
-    # A long random game under the sanitizers ends exactly as in the release build.
-    UBSAN_OPTIONS=print_stacktrace=1 python3 tools/randomplay.py compare \
-        build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
-fi
+    if wanted browser; then
+        stage "browser"
+        need emcc node chromium
+        tools/web/test.sh
+    fi
 
-stage "fuzzer"
-# The replay script parser against libFuzzer's inputs, a bounded number of them.
-tools/fuzz_script.sh 200000
+    if wanted randomplay; then
+        stage "random play under the sanitizers"
+        # A long random game under the sanitizers ends exactly as in the
+        # release build.
+        cmake --build build-asan -j"$jobs" --target wirekeep-replay
+        UBSAN_OPTIONS=print_stacktrace=1 python3 tools/check/randomplay.py compare \
+            build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
+    fi
 
-stage "ARM"
-# The ARM builds, when their cross compilers are installed (tools/cross/build.sh
-# installs them): the test suite under qemu, and every replay compared byte
-# for byte with the native build. The suite's own replay digests are left to
-# the comparison, which plays the same scripts with more checkpoints.
-if [ "${WIREKEEP_SKIP_CROSS:-0}" != 1 ]; then
-    . ./tools/cross/common.sh
+    if wanted fuzz; then
+        stage "fuzzers"
+        need clang++
+        # The replay script parser against libFuzzer's inputs, a bounded
+        # number of them.
+        tools/fuzz/fuzz_script.sh 200000
+    fi
+
+    # The ARM builds (tools/cross/build.sh installs the cross compilers,
+    # qemu and the sysroot): the test suite under qemu, and every replay
+    # compared byte for byte with the native build. The suite's own replay
+    # digests are left to the comparison, which plays the same scripts with
+    # more checkpoints.
     for arch in armhf arm64; do
-        wirekeep_cross_ready "$arch" || continue
-        ./tools/cross/build.sh "$arch"
-        (cd "build-$arch" && ctest --output-on-failure -j"$(nproc)" -E 'Replays\.PlayAsTheyAlwaysHave')
-        ./tools/cross/compare.sh "$arch"
+        if wanted "$arch"; then
+            stage "$arch under qemu"
+            ./tools/cross/build.sh "$arch"
+            (cd "build-$arch" && ctest --output-on-failure -j"$jobs" -E 'Replays\.PlayAsTheyAlwaysHave')
+            ./tools/cross/compare.sh "$arch"
+        fi
     done
 fi
+
 stage ""
-echo "All tests passed in $(($(date +%s) - started)) s."
+tier="quick tier"
+[ $all = 0 ] || tier="all stages"
+if [ -n "$skipped" ]; then
+    echo "All tests passed ($tier) in $(($(date +%s) - started)) s; left out on purpose:$skipped."
+else
+    echo "All tests passed ($tier) in $(($(date +%s) - started)) s."
+fi

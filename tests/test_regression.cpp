@@ -227,7 +227,7 @@ void CombatPlaysOut(const Replay &r, const Played &p)
     EXPECT_EQ(plants, 1);
 }
 
-// long-game.txt (written by tools/bot/bot.cpp): forty waves met with turrets
+// long-game.txt (written by tools/dev/bot/bot.cpp): forty waves met with turrets
 // by the last stretch of road and, from wave 25, at the far corner where the
 // road turns; one mob gets through, in wave 10. Each checkpoint is the frame
 // a wave starts in.

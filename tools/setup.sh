@@ -1,15 +1,16 @@
-# Shared by play.sh and test.sh: install the Debian packages the build needs,
-# then configure and build one build folder.
+# Shared by play.sh, test.sh and the target scripts: the Debian packages
+# each needs, and their installer.
 
 # The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
 libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
-# The tests and the benchmark (./test.sh); the desktop checks under a virtual
-# display (tools/desktopcheck.sh) also want xvfb, xdotool, openbox and imagemagick.
-# emscripten, node and Chromium for the browser build's checks.
-# clang's libFuzzer and valgrind for the script fuzzer and the start-up check.
-WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 clang libclang-rt-dev valgrind \
-emscripten nodejs chromium"
+# ./test.sh's quick tier: GoogleTest, the layer check, the format check,
+# valgrind for the start-up check, ccache to share objects between builds.
+WIREKEEP_TEST_PACKAGES="libgtest-dev python3 valgrind clang-format ccache"
+# ./test.sh --all adds Google Benchmark, clang's libFuzzer, emscripten, node
+# and Chromium for the browser's checks (the cross scripts install their own).
+WIREKEEP_ALL_PACKAGES="libbenchmark-dev clang libclang-rt-dev emscripten nodejs chromium"
+# The desktop checks under a virtual display (tools/check/desktopcheck.sh).
 WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
 
 # Installs the Debian packages named that are not installed yet (apt-get
@@ -32,12 +33,4 @@ wirekeep_apt_install()
 wirekeep_setup()
 {
     wirekeep_apt_install $WIREKEEP_PACKAGES "$@"
-}
-
-wirekeep_build()
-{
-    dir=$1
-    shift
-    cmake -S . -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
 }

@@ -1,4 +1,4 @@
-// A libFuzzer target for the replay script parser (tools/fuzz_script.sh
+// A libFuzzer target for the replay script parser (tools/fuzz/fuzz_script.sh
 // builds and runs it): any bytes either parse into steps the tool can play
 // or give a message naming a line; nothing else may happen.
 

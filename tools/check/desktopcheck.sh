@@ -4,7 +4,7 @@
 # of each game speed over 10 s with the CPU time it takes, and whether
 # minimising stops the frames. Needs $WIREKEEP_CHECK_PACKAGES (tools/setup.sh).
 #
-#   tools/desktopcheck.sh [GAME]      (default build/wirekeep)
+#   tools/check/desktopcheck.sh [GAME]      (default build/wirekeep)
 set -e
 game=$(realpath "${1:-build/wirekeep}")
 work=$(mktemp -d)

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Runs a replay several times headless and reports the mean and spread of its frame rate.
-#   tools/timedemo.sh SCRIPT FRAMES [RUNS]
+#   tools/replay/timedemo.sh SCRIPT FRAMES [RUNS]
 set -e
 script=$1
 frames=${2:-10000}
 runs=${3:-5}
 [ -n "$script" ] || { echo "usage: $0 SCRIPT FRAMES [RUNS]" >&2; exit 2; }
-replay="$(dirname "$0")/../build/wirekeep-replay"
+replay="$(dirname "$0")/../../build/wirekeep-replay"
 i=0
 while [ $i -lt "$runs" ]; do
     "$replay" --frames "$frames" --script "$script" --timedemo

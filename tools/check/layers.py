@@ -4,7 +4,7 @@ the same folder or one below it, so no two folders include each other and
 there is no cycle. Also keeps SDL, the browser and the operating system's
 own headers inside platform/. Prints the folder order; exits 1 on a fault.
 
-    tools/check_layers.py [SRC_DIR]
+    tools/check/layers.py [SRC_DIR]
 """
 import os
 import re
@@ -24,7 +24,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
+    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "src")
     src = os.path.normpath(src)
     rank = {name: i for i, name in enumerate(LAYERS)}
     faults = []

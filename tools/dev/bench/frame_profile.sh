@@ -2,7 +2,7 @@
 # Instructions of one play frame of the combat replay, by component, counted
 # by callgrind over the frames wirekeep-bench times (frames 6000 to 7999).
 #
-#   tools/bench/frame_profile.sh [BENCH] [CALLGRIND_OUT]
+#   tools/dev/bench/frame_profile.sh [BENCH] [CALLGRIND_OUT]
 #
 # BENCH defaults to build/wirekeep-bench. With CALLGRIND_OUT given and already
 # there, it is read instead of running the bench again.

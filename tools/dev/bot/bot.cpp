@@ -6,7 +6,7 @@
 // lands where it is meant to; the script it writes replays the same game in
 // build/wirekeep-replay, which is what the regression test checks.
 //
-//   tools/bot/build.sh && build/bot/wirekeep-bot [WAVE] > tests/replays/long-game.txt
+//   tools/dev/bot/build.sh && build/bot/wirekeep-bot [WAVE] > tests/replays/long-game.txt
 //
 // WAVE (40 unless given) is the wave to reach; the game is played on for a
 // while after it starts, then the script ends. A summary per wave goes to
@@ -285,7 +285,7 @@ void FrameEnd()
 void WriteScript()
 {
     printf(
-        "# A long game, written by tools/bot/bot.cpp (wirekeep-bot %d); regenerate it rather than edit it.\n",
+        "# A long game, written by tools/dev/bot/bot.cpp (wirekeep-bot %d); regenerate it rather than edit it.\n",
         target);
     size_t note = 0;
     size_t i = 0;

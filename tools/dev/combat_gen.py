@@ -6,7 +6,7 @@ and play on for more than ten waves.
 The cursor is followed here exactly as the game moves it (a fixed step per
 frame in each mode, 65536 per cell), so that every A lands on the cell meant.
 
-    python3 tests/replays/combat_gen.py > tests/replays/combat.txt
+    python3 tools/dev/combat_gen.py > tests/replays/combat.txt
 """
 
 SPEED = {0: 10000, 1: 8000, 2: 8000, 3: 20000, 4: 0}  # per cursor mode

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds build/bot/wirekeep-bot: the game's own code on the null platform
 # (no SDL: the frame stays in memory, nothing is heard) with the bot in
-# tools/bot/bot.cpp driving the controller. Objects are kept in build/bot/
+# tools/dev/bot/bot.cpp driving the controller. Objects are kept in build/bot/
 # and rebuilt only when their source is newer.
 #
-#   tools/bot/build.sh && build/bot/wirekeep-bot > tests/replays/long-game.txt
+#   tools/dev/bot/build.sh && build/bot/wirekeep-bot > tests/replays/long-game.txt
 set -e
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 out=build/bot
 mkdir -p "$out/obj"
 CXX=${CXX:-g++}
@@ -14,7 +14,7 @@ flags="-std=c++20 -O2 -Wall -Wextra -Wshadow -Wno-unused-parameter -Werror -Isrc
 
 sources=$(ls src/core/*.cpp src/raster/*.cpp src/zl/*.cpp src/world/*.cpp src/enemies/*.cpp \
              src/player/*.cpp src/title/*.cpp src/game/*.cpp src/tables/*.cpp \
-             src/platform/null/*.cpp src/platform/i_console.cpp tools/bot/bot.cpp |
+             src/platform/null/*.cpp src/platform/i_console.cpp tools/dev/bot/bot.cpp |
           grep -v '^src/game/main\.cpp$')
 
 objs=""

@@ -2,13 +2,13 @@
 # Builds the replay script parser's libFuzzer target with clang and runs it
 # for a bounded number of inputs, starting from the scripts in tests/replays/.
 #
-#   tools/fuzz_script.sh [RUNS]
+#   tools/fuzz/fuzz_script.sh [RUNS]
 #
 # Its build and corpus stay in build-fuzz/. Exits non-zero when the fuzzer
 # finds an input that breaks the parser (libFuzzer saves it there).
 set -e
 runs=${1:-200000}
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$top/build-fuzz"
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined \

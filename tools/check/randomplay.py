@@ -3,8 +3,8 @@
 two replay tools (a release build and a sanitizer build, say) play one the
 same way to its last frame.
 
-    tools/randomplay.py script [--seed S] [--frames N]      the script, on standard output
-    tools/randomplay.py compare TOOL_A TOOL_B [--seed S] [--frames N]
+    tools/check/randomplay.py script [--seed S] [--frames N]      the script, on standard output
+    tools/check/randomplay.py compare TOOL_A TOOL_B [--seed S] [--frames N]
 
 Controls are held for 1 to 30 polls, mostly START, A, L, R and the d-pad,
 sometimes two at once, with idle gaps so that presses are fresh.

@@ -1,0 +1,123 @@
+#!/bin/sh
+# Plays every script in tests/replays/ with two replay tools and requires
+# what they write to be the same bytes: the game state as JSON and the frame
+# as PGM at each checkpoint, the log of sounds, music and modes, and the exit
+# status. The one comparator for every pair: another build, the console
+# build, an ARM build under qemu, the node tool.
+#
+#   tools/check/compare_replays.sh [OPTIONS] REFERENCE_TOOL OTHER_TOOL [ARG...]
+#
+# OTHER_TOOL and its ARGs are the second command as it is started: an
+# emulator with its options before the tool, or node before a .js file.
+#   --checkpoints N   states and frames at N + 1 frames spread over the run,
+#                     the first at frame 0 (default 1: the start and the end)
+#   --extra N         frames played past the script's own length (default 60)
+#   --png             a PNG at the end as well, compared by its pixels
+#   --out DIR         keep the outputs in DIR (default: a temporary folder)
+#
+# A script that ends the game before its last frame makes both tools exit 2,
+# naming the outputs the run never reached; the statuses are compared too.
+set -e
+checkpoints=1
+extra=60
+png=0
+out=
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --checkpoints) checkpoints=$2; shift 2 ;;
+    --extra) extra=$2; shift 2 ;;
+    --png) png=1; shift ;;
+    --out) out=$2; shift 2 ;;
+    -*) echo "compare_replays: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+[ $# -ge 2 ] || { echo "usage: $0 [OPTIONS] REFERENCE_TOOL OTHER_TOOL [ARG...]" >&2; exit 2; }
+ref=$1
+shift
+top=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "$out" ]; then
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+else
+    rm -rf "$out"
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+fi
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failed=0
+printf '%-20s %6s  %-64s  %s\n' script frames "sha256 of the last state" result
+
+for script in "$top"/tests/replays/*.txt; do
+    name=$(basename "$script" .txt)
+    # The script's length: the sum of the counts that begin its lines.
+    polls=$(sed 's/#.*//' "$script" | awk 'NF { t += $1 } END { print t + 0 }')
+    frames=$((polls + extra))
+    args="--frames $frames --script $script"
+    i=0
+    while [ "$i" -le "$checkpoints" ]; do
+        k=$((frames * i / checkpoints))
+        args="$args --state $k:DIR/state-$k.json --frame $k:DIR/frame-$k.pgm"
+        i=$((i + 1))
+    done
+    [ "$png" = 0 ] || args="$args --png $frames:DIR/frame-$frames.png"
+    args="$args --events DIR/events.txt"
+
+    play() { # play SIDE COMMAND...
+        side=$1
+        shift
+        dir=$out/$name/$side
+        mkdir -p "$dir"
+        status=0
+        # shellcheck disable=SC2046
+        "$@" $(echo "$args" | sed "s#DIR#$dir#g") > "$dir.stdout" 2>&1 || status=$?
+        echo "$status" > "$dir.status"
+    }
+    play a "$ref" &
+    reference=$!
+    play b "$@"
+    wait "$reference"
+
+    sa=$(cat "$out/$name/a.status") sb=$(cat "$out/$name/b.status")
+    result=identical
+    if [ "$sa" != "$sb" ]; then
+        result="DIFFERENT: exits $sa and $sb"
+    elif [ "$sa" != 0 ] && [ "$sa" != 2 ]; then
+        result="FAILED: both exit $sa (see $out/$name/a.stdout)"
+    elif [ ! -s "$out/$name/a/events.txt" ]; then
+        result="FAILED: no events written"
+    else
+        for f in "$out/$name"/a/* "$out/$name"/b/*; do
+            b=$(basename "$f")
+            if [ ! -f "$out/$name/a/$b" ] || [ ! -f "$out/$name/b/$b" ]; then
+                result="DIFFERENT: $b written by one tool only"
+            fi
+        done
+        for f in "$out/$name"/a/*; do
+            b=$(basename "$f")
+            [ -f "$out/$name/b/$b" ] || continue
+            case "$b" in
+            # The native tool compresses its PNGs with libpng and the node
+            # tool stores them uncompressed: the pixels must agree.
+            *.png)
+                [ "$(python3 "$top/tools/web/pngpixels.py" "$f")" = \
+                  "$(python3 "$top/tools/web/pngpixels.py" "$out/$name/b/$b")" ] ||
+                    result="DIFFERENT: $b shows other pixels" ;;
+            *)
+                cmp -s "$f" "$out/$name/b/$b" || result="DIFFERENT: $b" ;;
+            esac
+        done
+    fi
+    [ "$result" = identical ] || failed=1
+    last=$(ls "$out/$name/a" | sed -n 's/^state-\([0-9]*\)\.json$/\1/p' | sort -n | tail -1)
+    sum=-
+    [ -z "$last" ] || sum=$(sha256sum < "$out/$name/a/state-$last.json" | cut -d' ' -f1)
+    printf '%-20s %6s  %-64s  %s\n' "$name" "${last:-0}" "$sum" "$result"
+done
+
+if [ $failed != 0 ]; then
+    echo "compare_replays: the two tools play differently (outputs in $out)" >&2
+    trap - EXIT
+    exit 1
+fi
+echo "compare_replays: every replay gives the same bytes"
