@@ -12,4 +12,4 @@ else
     tools/web/build.sh
 fi
 tools/web/replaytest.sh build/wirekeep-replay build-web-replay/wirekeep-replay.js build-web-test/replays
-node tools/web/pagetest.js --page build-web --replay build/wirekeep-replay --out build-web-test/page
+node tools/web/pagetest.js --page build-web/site --replay build/wirekeep-replay --out build-web-test/page
