@@ -80,7 +80,7 @@ function fit() {
   body.classList.toggle('touch', touchShown);
   body.classList.toggle('portrait', window.innerHeight > window.innerWidth);
   touchToggle.hidden = !hasTouch;
-  touchToggle.textContent = touchShown ? 'Hide controls' : 'Show controls';
+  touchToggle.textContent = touchShown ? 'Hide pad' : 'Show pad';
   var dpr = window.devicePixelRatio || 1;
   var w = screenBox.clientWidth, h = screenBox.clientHeight;
   var k = Math.floor(Math.min(w * dpr / 320, h * dpr / 240) + 1e-6);

@@ -737,6 +737,10 @@ async function slowLink(a, url) {
             downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
         await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
         await page('Page.navigate', { url: url + 'wirekeep.html' });
+        await sleep(1500);
+        const loading = await evaluate(page, "document.getElementById('status').textContent");
+        console.log(`slow link: after 1.5 s the page says "${loading}"`);
+        await screenshot(page, path.join(a.out, 'loading.png'));
         const t = await waitFor(page, '__wk.firstFrame', 60000, 'the first frame on a slow link');
         const r = await evaluate(page, '[__wk.bytesBefore, __wk.filesBefore.join(" ")]');
         console.log(`slow link (1.6 Mbit/s, 150 ms): first frame after ${(t / 1000).toFixed(2)} s, ` +
