@@ -122,6 +122,9 @@ const INSTRUMENT = `(() => {
             return stop.apply(this, args);
         };
     }
+    wk.vibrations = 0;
+    if (navigator.vibrate)
+        navigator.vibrate = () => { wk.vibrations++; return true; };
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
         if (wk.firstFrame === null) {
@@ -306,8 +309,9 @@ async function test(a, browser, url) {
     const play = await comparePicture(a, page, 'play');
     check(/ mode 5\n/.test(play.events), 'the game is in play (mode 5) in the replayed events');
     await screenshot(page, path.join(a.out, 'play.png'));
-    const playing = await waitFor(page, '__wk.playing.size', 5000, 'music').catch(() => 0);
-    check(playing > 0, `sound plays in the page (${playing} sources)`);
+    // The title's music came after the first frame and started on its arrival.
+    const playing = await waitFor(page, '[...__wk.playing].filter(s => s.loop).length', 5000, 'music').catch(() => 0);
+    check(playing > 0, `music plays in the page (${playing} looping sources), fetched after the first frame`);
 
     // START opens the options menu.
     await tap(page, 'Enter');
@@ -527,6 +531,12 @@ async function touchTest(a, browser, url) {
           `touch: START, R, the d-pad and A started a game and bought a MINIGUN on a mount ` +
           `(mode ${nat.state.GameMode}, ${guns} MINIGUN in the native state)`);
     fs.writeFileSync(path.join(a.out, 'touch-played.txt'), script);
+    const after = await evaluate(page, `[visualViewport.scale, String(getSelection()), __wk.vibrations,
+        document.scrollingElement.scrollTop, document.scrollingElement.scrollLeft]`);
+    const presses = seen.filter(x => x).length;
+    check(after[0] === 1 && after[1] === '' && after[3] === 0 && after[4] === 0,
+          `after a double tap and a long press: zoom ${after[0]}, selection "${after[1]}", scrolled ${after[3]},${after[4]}`);
+    check(after[2] === presses, `a short vibration on each press (${after[2]} for ${presses} presses)`);
     await screenshot(page, path.join(a.out, 'phone-play.png'));
     await page('Page.close').catch(() => {});
 }
