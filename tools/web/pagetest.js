@@ -537,6 +537,22 @@ async function touchTest(a, browser, url) {
     check(after[0] === 1 && after[1] === '' && after[3] === 0 && after[4] === 0,
           `after a double tap and a long press: zoom ${after[0]}, selection "${after[1]}", scrolled ${after[3]},${after[4]}`);
     check(after[2] === presses, `a short vibration on each press (${after[2]} for ${presses} presses)`);
+
+    // The pause button holds the game and its sound, and lets it go again.
+    await touch(page, 'touchStart', ctl.pause);
+    await touch(page, 'touchEnd');
+    await sleep(200);
+    const p1 = await evaluate(page, '[Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    await sleep(400);
+    const p2 = await frames(page);
+    await screenshot(page, path.join(a.out, 'phone-paused.png'));
+    await touch(page, 'touchStart', ctl.pause);
+    await touch(page, 'touchEnd');
+    await sleep(400);
+    const p3 = await evaluate(page, '[Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    check(p1[0] === p2 && p1[1] === 'suspended' && p3[0] > p2 && p3[1] === 'running',
+          `the pause button pauses (frames ${p1[0]}, then ${p2}, sound ${p1[1]}) and goes on ` +
+          `(${p3[0] - p2} frames more, sound ${p3[1]})`);
     await screenshot(page, path.join(a.out, 'phone-play.png'));
     await page('Page.close').catch(() => {});
 }
