@@ -718,21 +718,38 @@ async function failureTest(a, browser, url) {
 }
 
 async function offlineTest(a) {
-    // A server of its own, stopped before the reload: nothing answers.
-    const server = await startServer(a.page);
+    // A copy of the folder on a server of its own, stopped before the last
+    // reload: nothing answers then.
+    const dir = fs.mkdtempSync(path.join(a.out, 'offline-'));
+    for (const f of fs.readdirSync(a.page))
+        fs.copyFileSync(path.join(a.page, f), path.join(dir, f));
+    const server = await startServer(dir);
     const browser = new Browser(a.chromium, []);
+    const cached = `(async () => {
+        if (!navigator.serviceWorker.controller) return 0;
+        const keys = (await caches.keys()).filter(k => k.startsWith('wirekeep-'));
+        if (keys.length != 1) return 0;
+        return keys[0] + ' ' + (await (await caches.open(keys[0])).keys()).length;
+    })()`;
     try {
         const page = await openPage(browser, server.url + 'wirekeep.html');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'the title');
-        const kept = await waitFor(page, `(async () => {
-            if (!navigator.serviceWorker.controller) return 0;
-            const keys = (await caches.keys()).filter(k => k.startsWith('wirekeep-'));
-            if (keys.length != 1) return 0;
-            return (await (await caches.open(keys[0])).keys()).length;
-        })()`, 20000, 'the service worker to keep the files').catch(() => 0);
+        const kept = await waitFor(page, cached, 20000, 'the service worker to keep the files').catch(() => '');
         // Every file but the worker itself, and the folder's own address.
         const listed = fs.readdirSync(a.page).filter(f => f !== 'sw.js').length + 1;
-        check(kept === listed, `the service worker keeps the game's files (${kept} of ${listed}, with the folder's address)`);
+        const version = /const VERSION = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+        check(kept === 'wirekeep-' + version + ' ' + listed,
+              `the service worker keeps the game's files (${kept || 'nothing'}; ${listed} expected)`);
+
+        // A new build (here: the worker's version changed) replaces the old copy.
+        const sw = path.join(dir, 'sw.js');
+        fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, version + '-next'));
+        await page('Page.reload');
+        const next = await waitFor(page, `(async () => { const r = await ${cached}; ` +
+                                   `return r && r.startsWith('wirekeep-${version}-next ') && r; })()`,
+                                   20000, 'the new build\'s cache').catch(() => '');
+        check(next === `wirekeep-${version}-next ${listed}`, `a new build's worker replaces the old cache (${next || 'not replaced'})`);
+
         await page('Network.enable');
         await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
         server.proc.kill();
@@ -747,6 +764,7 @@ async function offlineTest(a) {
     } finally {
         await browser.close();
         server.proc.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
     }
 }
 
