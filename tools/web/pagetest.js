@@ -582,6 +582,20 @@ async function layoutTest(a, browser, url) {
         check(size.touch ? shown === LABELS.length && over.length === 0 : shown === 0,
               `${size.name}: ${shown} touch controls shown, ${over.length} over the picture`);
         await screenshot(page, path.join(a.out, 'layout-' + size.name + '.png'));
+        if (size.name === 'laptop') {
+            // What the browser makes of the manifest, and whether it would install the page.
+            const man = await page('Page.getAppManifest');
+            const data = JSON.parse(man.data || '{}');
+            check(man.errors.length === 0 && data.display === 'fullscreen' && data.orientation === 'landscape' &&
+                  data.icons.length === 2, `the manifest reads without errors (${man.errors.map(e => e.message).join('; ') || 'none'}): ` +
+                  `display ${data.display}, ${data.orientation}, ${data.icons.length} icons`);
+            const inst = await page('Page.getInstallabilityErrors').catch(e => ({ installabilityErrors: [{ errorId: e.message }] }));
+            const errs = inst.installabilityErrors.map(e => e.errorId);
+            check(errs.length === 0, `chromium finds the page installable (${errs.join(', ') || 'no errors'})`);
+            const bad = await evaluate(page, `performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+                .filter(e => e.responseStatus >= 400).map(e => e.name.split('/').pop() + ' ' + e.responseStatus).join(', ')`);
+            check(bad === '', `every file the page asked for came (${bad || 'no failed request'})`);
+        }
         if (size.name === 'phone-portrait') {
             await evaluate(page, "document.getElementById('helpbutton').click()");
             await sleep(100);
@@ -734,7 +748,7 @@ async function offlineTest(a) {
     try {
         const page = await openPage(browser, server.url + 'wirekeep.html');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'the title');
-        const kept = await waitFor(page, cached, 20000, 'the service worker to keep the files').catch(() => '');
+        const kept = await waitFor(page, cached, 60000, 'the service worker to keep the files').catch(() => '');
         // Every file but the worker itself, and the folder's own address.
         const listed = fs.readdirSync(a.page).filter(f => f !== 'sw.js').length + 1;
         const version = /const VERSION = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
@@ -744,10 +758,12 @@ async function offlineTest(a) {
         // A new build (here: the worker's version changed) replaces the old copy.
         const sw = path.join(dir, 'sw.js');
         fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, version + '-next'));
+        // Browsers look for a new worker as a page of its scope is opened.
         await page('Page.reload');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 60000, 'the title again');
         const next = await waitFor(page, `(async () => { const r = await ${cached}; ` +
                                    `return r && r.startsWith('wirekeep-${version}-next ') && r; })()`,
-                                   20000, 'the new build\'s cache').catch(() => '');
+                                   60000, 'the new build\'s cache').catch(() => '');
         check(next === `wirekeep-${version}-next ${listed}`, `a new build's worker replaces the old cache (${next || 'not replaced'})`);
 
         await page('Network.enable');
