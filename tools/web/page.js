@@ -67,8 +67,9 @@ var Module = {
 //
 // Layout: the touch controls around the picture where there is a touch
 // screen, and the picture at the largest whole factor of device pixels that
-// fits what is left, centred; where not even one fits, as large as fits
-// with crisp pixels.
+// fits what is left, centred; where not even the picture's own size in CSS
+// pixels fits (a small phone in landscape), as large as fits, still with
+// crisp pixels.
 //
 var hasTouch = (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ||
                (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
@@ -85,7 +86,7 @@ function fit() {
   var w = screenBox.clientWidth, h = screenBox.clientHeight;
   var k = Math.floor(Math.min(w * dpr / 320, h * dpr / 240) + 1e-6);
   var cw, ch;
-  if (k >= 1) {
+  if (k >= 1 && k >= Math.floor(dpr)) {
     cw = 320 * k / dpr;
     ch = 240 * k / dpr;
   } else {

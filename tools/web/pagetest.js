@@ -424,6 +424,8 @@ const SIZES = [
     { name: 'tablet', width: 768, height: 1024, deviceScaleFactor: 2, mobile: true, touch: true },
     { name: 'laptop', width: 1280, height: 720, deviceScaleFactor: 1, mobile: false, touch: false },
     { name: 'desktop', width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false, touch: false },
+    // A small phone in landscape, where the picture's own size does not fit.
+    { name: 'small-landscape', width: 568, height: 320, deviceScaleFactor: 2, mobile: true, touch: true, fraction: true },
 ];
 const LABELS = ['d-pad', 'A', 'B', 'X', 'Y', 'L', 'R', 'START', 'SELECT', 'VOLUP', 'VOLDOWN', 'pause'];
 const DIRECTIONS = { RIGHT: 0, DOWNRIGHT: 1, DOWN: 2, DOWNLEFT: 3, LEFT: 4, UPLEFT: 5, UP: 6, UPRIGHT: 7 };
@@ -566,7 +568,8 @@ async function layoutTest(a, browser, url) {
             const s = document.scrollingElement, c = document.getElementById('canvas').getBoundingClientRect();
             return { sw: s.scrollWidth, sh: s.scrollHeight, cw: s.clientWidth, ch: s.clientHeight,
                      left: c.left, top: c.top, w: c.width, h: c.height, dpr: devicePixelRatio,
-                     iw: innerWidth, ih: innerHeight };
+                     iw: innerWidth, ih: innerHeight, bw: document.getElementById('screen').clientWidth,
+                     bh: document.getElementById('screen').clientHeight };
         })()`);
         const factor = m.w * m.dpr / 320;
         const whole = Math.abs(factor - Math.round(factor)) < 1e-6 && Math.round(factor) >= 1;
@@ -576,9 +579,13 @@ async function layoutTest(a, browser, url) {
         const shown = LABELS.filter(l => ctl[l] && ctl[l].shown).length;
         check(m.sw <= m.cw && m.sh <= m.ch, `${size.name} ${size.width}x${size.height}: no scroll bars ` +
               `(page ${m.sw}x${m.sh} in ${m.cw}x${m.ch})`);
-        check(whole && m.left >= 0 && m.top >= 0 && m.left + m.w <= m.iw + 0.5 && m.top + m.h <= m.ih + 0.5,
-              `${size.name}: the picture at a whole factor, ${factor.toFixed(2)} device pixels a pixel ` +
-              `(${m.w}x${m.h} CSS px at ${m.left.toFixed(1)},${m.top.toFixed(1)})`);
+        const inside = m.left >= 0 && m.top >= 0 && m.left + m.w <= m.iw + 0.5 && m.top + m.h <= m.ih + 0.5;
+        const square = Math.abs(m.w * 3 - m.h * 4) < 0.5;
+        const fills = Math.abs(m.w - m.bw) < 1 || Math.abs(m.h - m.bh) < 1;
+        check((size.fraction ? !whole && fills && square : whole) && inside,
+              `${size.name}: the picture at ${size.fraction ? 'the largest size that fits' : 'a whole factor'}, ` +
+              `${factor.toFixed(2)} device pixels a pixel (${m.w.toFixed(1)}x${m.h.toFixed(1)} CSS px at ` +
+              `${m.left.toFixed(1)},${m.top.toFixed(1)})`);
         check(size.touch ? shown === LABELS.length && over.length === 0 : shown === 0,
               `${size.name}: ${shown} touch controls shown, ${over.length} over the picture`);
         await screenshot(page, path.join(a.out, 'layout-' + size.name + '.png'));
