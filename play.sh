@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 if [ "$1" = "--web" ]; then
     tools/web/build.sh
     echo "Wirekeep is at http://127.0.0.1:8000/ (Ctrl+C stops the server)"
-    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web
+    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
 fi
 . ./tools/setup.sh
 wirekeep_setup

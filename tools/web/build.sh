@@ -1,6 +1,9 @@
 #!/bin/sh
 # Builds Wirekeep for the browser with Debian's emscripten:
-#   build-web/wirekeep.html (+ .js, .wasm, .data with the sound files)
+#   build-web/site/, exactly the files to publish: wirekeep.html (the page,
+#     from tools/web/shell.html and page.js), wirekeep.js, .wasm, .data (the
+#     sound effects), the music files, the icons, the web app manifest and
+#     the service worker, and an index.html that opens the page
 #   build-web-replay/wirekeep-replay.js, run as: node build-web-replay/wirekeep-replay.js ARGS
 # Installs what it needs with apt-get when it is missing. The sound files are
 # synthesised on this machine by tools/soundgen, built natively into
@@ -36,9 +39,13 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S tools/web -B build-web -DWIREKEEP_WEB_TARGET=page \
     -DWIREKEEP_SOUNDS_DIR="$WIREKEEP_SOUNDS_DIR" >/dev/null
 cmake --build build-web -j"$JOBS"
-# The folder's own address opens the game.
-printf '<!doctype html><meta charset="utf-8"><meta http-equiv="refresh" content="0; url=wirekeep.html"><a href="wirekeep.html">Wirekeep</a>\n' > build-web/index.html
 emcmake cmake -S tools/web -B build-web-replay -DWIREKEEP_WEB_TARGET=replay >/dev/null
 cmake --build build-web-replay -j"$JOBS"
 
-echo "Built build-web/wirekeep.html and build-web-replay/wirekeep-replay.js"
+# The icons, drawn by the desktop icon's code run in node.
+node build-web-replay/wirekeep-icon.js build-web-replay/icon-192.png 192
+node build-web-replay/wirekeep-icon.js build-web-replay/icon-512.png 512
+python3 tools/web/makesite.py build-web/site build-web "$WIREKEEP_SOUNDS_DIR" \
+    build-web-replay/icon-192.png build-web-replay/icon-512.png
+
+echo "Built build-web/site/ (publish that folder) and build-web-replay/wirekeep-replay.js"

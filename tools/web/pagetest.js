@@ -1,7 +1,11 @@
 #!/usr/bin/env node
 // The page in headless chromium, checked against the native replay tool.
 //
-//   node tools/web/pagetest.js --page build-web --replay build/wirekeep-replay --out DIR [--measure]
+//   node tools/web/pagetest.js --page build-web/site --replay build/wirekeep-replay --out DIR [--measure]
+//
+// The page is served by a small server of its own here that compresses with
+// gzip as web hosts do, so that the bytes counted are the bytes a player
+// fetches.
 //
 // Without --measure: loads the page from a local server, checks that the
 // canvas shows the very title frame the native replay tool draws at the same
@@ -11,10 +15,15 @@
 // sound stops and the page says how to start again. Every key the page saw is
 // written into a replay script with the frame at which it came, so each
 // picture can be compared byte for byte with the native tool's. Screenshots go
-// into DIR. Exits 1 on the first failed check.
+// into DIR. Then, as a new player would meet it: the touch controls on a
+// phone (a script of presses, tools/web/touch-buy.txt, played by touches and
+// compared with the native tool), the layout at five window sizes, the pause
+// (key, blur, hidden page), the failures in plain words (opened from disk,
+// a file missing, no WebAssembly), offline play through the service worker
+// and the first frame on a slow link. Exits 1 if a check failed.
 //
 // With --measure: prints the time to the first frame of five loads and the
-// frame rate at each game speed.
+// frame rate at each game speed, and the first frame on a slow link.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -47,20 +56,38 @@ function check(ok, what) {
     return ok;
 }
 
-// python3's static server on a free port of 127.0.0.1.
+// A static server for DIR on a free port of 127.0.0.1, compressing with
+// gzip what compresses (not the OGG music or the PNGs), as web hosts do.
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.ogg': 'audio/ogg', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
 function startServer(dir) {
-    const proc = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
-    return new Promise((resolve, reject) => {
-        let out = '';
-        proc.stdout.on('data', d => {
-            out += d;
-            const m = /port (\d+)/.exec(out);
-            if (m)
-                resolve({ proc, url: 'http://127.0.0.1:' + m[1] + '/' });
-        });
-        proc.on('exit', code => reject(new Error('http.server exited with ' + code)));
+    const http = require('http'), zlib = require('zlib');
+    const server = http.createServer((req, res) => {
+        let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+        if (name.endsWith('/'))
+            name += 'index.html';
+        const file = path.join(path.resolve(dir), path.normalize(name));
+        if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            res.writeHead(404, { 'Content-Type': 'text/plain' });
+            res.end('not found');
+            return;
+        }
+        const ext = path.extname(file);
+        let body = fs.readFileSync(file);
+        const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+        if (ext !== '.ogg' && ext !== '.png' && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+            body = zlib.gzipSync(body, { level: 9 });
+            headers['Content-Encoding'] = 'gzip';
+        }
+        headers['Content-Length'] = body.length;
+        res.writeHead(200, headers);
+        res.end(body);
     });
+    return new Promise(resolve => server.listen(0, '127.0.0.1', () => {
+        const proc = { kill: () => { server.close(); server.closeAllConnections && server.closeAllConnections(); } };
+        resolve({ proc, url: 'http://127.0.0.1:' + server.address().port + '/' });
+    }));
 }
 
 // Watches from before the page's own code runs: the audio contexts it makes,
@@ -95,10 +122,19 @@ const INSTRUMENT = `(() => {
             return stop.apply(this, args);
         };
     }
+    wk.vibrations = 0;
+    if (navigator.vibrate)
+        navigator.vibrate = () => { wk.vibrations++; return true; };
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-        if (wk.firstFrame === null)
+        if (wk.firstFrame === null) {
             wk.firstFrame = performance.now();
+            // What came over the network before it: the page and every
+            // file finished by now (transfer sizes, headers included).
+            wk.bytesBefore = performance.getEntriesByType('navigation').concat(
+                performance.getEntriesByType('resource')).reduce((n, e) => n + (e.transferSize || 0), 0);
+            wk.filesBefore = performance.getEntriesByType('resource').map(e => e.name.split('/').pop());
+        }
         return put.apply(this, args);
     };
     const frames = () => window.Module ? window.Module.wirekeepFrames : -1;
@@ -188,13 +224,14 @@ function native(tool, out, n, script, tag) {
     const sfile = path.join(out, tag + '.txt'), png = path.join(out, tag + '-native.png');
     const pgm = path.join(out, tag + '-native.pgm'), ev = path.join(out, tag + '.events');
     fs.writeFileSync(sfile, script);
+    const st = path.join(out, tag + '-native.json');
     execFileSync(tool, ['--frames', String(n), '--script', sfile, '--png', n + ':' + png,
-                        '--frame', n + ':' + pgm, '--events', ev]);
+                        '--frame', n + ':' + pgm, '--events', ev, '--state', n + ':' + st]);
     const plte = readPalette(png), idx = readPGM(pgm);
     const rgb = Buffer.alloc(320 * 240 * 3);
     for (let i = 0; i < 320 * 240; i++)
         plte.copy(rgb, 3 * i, 3 * idx[i], 3 * idx[i] + 3);
-    return { rgb, events: fs.readFileSync(ev, 'utf8') };
+    return { rgb, idx, plte, events: fs.readFileSync(ev, 'utf8'), state: JSON.parse(fs.readFileSync(st, 'utf8')) };
 }
 
 // The PLTE chunk of a palette-indexed PNG.
@@ -272,8 +309,9 @@ async function test(a, browser, url) {
     const play = await comparePicture(a, page, 'play');
     check(/ mode 5\n/.test(play.events), 'the game is in play (mode 5) in the replayed events');
     await screenshot(page, path.join(a.out, 'play.png'));
-    const playing = await waitFor(page, '__wk.playing.size', 5000, 'music').catch(() => 0);
-    check(playing > 0, `sound plays in the page (${playing} sources)`);
+    // The title's music came after the first frame and started on its arrival.
+    const playing = await waitFor(page, '[...__wk.playing].filter(s => s.loop).length', 5000, 'music').catch(() => 0);
+    check(playing > 0, `music plays in the page (${playing} looping sources), fetched after the first frame`);
 
     // START opens the options menu.
     await tap(page, 'Enter');
@@ -375,15 +413,441 @@ async function measure(a, browser, url) {
     }
 }
 
+
+// ---------------------------------------------------------------------------
+// The page on a phone and in other windows.
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true, touch: true };
+const SIZES = [
+    Object.assign({ name: 'phone-portrait' }, PHONE),
+    { name: 'phone-landscape', width: 844, height: 390, deviceScaleFactor: 2, mobile: true, touch: true },
+    { name: 'tablet', width: 768, height: 1024, deviceScaleFactor: 2, mobile: true, touch: true },
+    { name: 'laptop', width: 1280, height: 720, deviceScaleFactor: 1, mobile: false, touch: false },
+    { name: 'desktop', width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false, touch: false },
+    // A small phone in landscape, where the picture's own size does not fit.
+    { name: 'small-landscape', width: 568, height: 320, deviceScaleFactor: 2, mobile: true, touch: true, fraction: true },
+];
+const LABELS = ['d-pad', 'A', 'B', 'X', 'Y', 'L', 'R', 'START', 'SELECT', 'VOLUP', 'VOLDOWN', 'pause'];
+const DIRECTIONS = { RIGHT: 0, DOWNRIGHT: 1, DOWN: 2, DOWNLEFT: 3, LEFT: 4, UPLEFT: 5, UP: 6, UPRIGHT: 7 };
+
+// A page opened in a window of the given size, with touch where it has it.
+async function openSized(browser, url, size) {
+    const page = await browser.newPage();
+    await page('Page.enable');
+    await page('Runtime.enable');
+    await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
+    await page('Emulation.setDeviceMetricsOverride', { width: size.width, height: size.height,
+        deviceScaleFactor: size.deviceScaleFactor, mobile: size.mobile,
+        screenWidth: size.width, screenHeight: size.height });
+    await page('Emulation.setTouchEmulationEnabled', { enabled: size.touch, maxTouchPoints: size.touch ? 5 : 1 });
+    await page('Page.navigate', { url });
+    return page;
+}
+
+// The page's controls by their aria-label: centre and size in CSS pixels.
+const controls = page => evaluate(page, `(() => {
+    const r = {};
+    for (const e of document.querySelectorAll('[aria-label]')) {
+        const b = e.getBoundingClientRect();
+        r[e.getAttribute('aria-label')] = { x: b.left + b.width / 2, y: b.top + b.height / 2, w: b.width,
+                                            h: b.height, left: b.left, top: b.top, shown: b.width > 0 };
+    }
+    return r;
+})()`);
+
+function pointFor(ctl, name) {
+    if (name in DIRECTIONS) {
+        const d = ctl['d-pad'], ang = DIRECTIONS[name] * Math.PI / 4;
+        return { x: d.x + Math.cos(ang) * d.w * 0.36, y: d.y + Math.sin(ang) * d.h * 0.36 };
+    }
+    return { x: ctl[name].x, y: ctl[name].y };
+}
+
+async function touch(page, type, p) {
+    await page('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+}
+
+// The page's log of the buttons its touches held, as a replay script.
+function scriptFromTouchLog(log) {
+    let at = 0, held = '', text = '';
+    for (const [n, names] of log) {
+        if (n > at)
+            text += (n - at) + (held ? ' ' + held : '') + '\n';
+        at = Math.max(at, n);
+        held = names;
+    }
+    return text;
+}
+
+async function touchTest(a, browser, url) {
+    const page = await openSized(browser, url + 'wirekeep.html', PHONE);
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'the title on the phone');
+    const ctl = await controls(page);
+    const missing = LABELS.filter(l => !ctl[l] || !ctl[l].shown);
+    check(missing.length === 0, `every touch control is on the page by its aria-label (missing: ${missing.join(' ') || 'none'})`);
+    const status = await evaluate(page, "document.getElementById('status').textContent");
+    check(/Touch a control/.test(status), `on a touch screen the page says "${status}"`);
+
+    const lines = fs.readFileSync(path.join(__dirname, 'touch-buy.txt'), 'utf8').split('\n')
+        .map(l => l.replace(/#.*/, '').trim()).filter(l => l).map(l => l.split(/\s+/));
+    let finger = null;           // the control under the finger held down
+    const wanted = [];
+    for (const [count, name] of lines) {
+        if (!name) {
+            if (finger)
+                await touch(page, 'touchEnd');
+            finger = null;
+        } else if (finger && finger in DIRECTIONS && name in DIRECTIONS) {
+            await touch(page, 'touchMove', pointFor(ctl, name));
+            finger = name;
+        } else {
+            if (finger)
+                await touch(page, 'touchEnd');
+            await touch(page, 'touchStart', pointFor(ctl, name));
+            finger = name;
+        }
+        if (wanted[wanted.length - 1] !== (name || ''))
+            wanted.push(name || '');
+        const f0 = await frames(page);
+        await waitFor(page, `Module.wirekeepFrames >= ${f0 + Number(count)}`, 10000, 'frames under touch');
+    }
+    if (finger)
+        await touch(page, 'touchEnd');
+    const log = await evaluate(page, 'Module.wkTouchLog');
+    const seen = [];
+    for (const [, names] of log)
+        if (seen[seen.length - 1] !== names)
+            seen.push(names);
+    check(seen.join(',') === wanted.filter((w, i) => i > 0 || w).join(','),
+          `the touches held the script's controls in its order (${seen.map(x => x || '-').join(' ')})`);
+    const f = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${f + 10}`, 10000, 'frames after the touches');
+    const g = await grab(page);
+    const script = scriptFromTouchLog(log);
+    const nat = native(a.replay, a.out, g.n, script, 'touch');
+    const bad = differences(g.rgba, nat.rgb);
+    const guns = nat.state.map.filter(c => c === 12).length;
+    check(g.n > 0 && bad === 0, `touch: the canvas after ${g.n} frames is the native replay's frame ` +
+          `${g.n} for the touches' presses (${bad} of 76800 pixels differ)`);
+    check(nat.state.GameMode === 5 && guns === 1,
+          `touch: START, R, the d-pad and A started a game and bought a MINIGUN on a mount ` +
+          `(mode ${nat.state.GameMode}, ${guns} MINIGUN in the native state)`);
+    fs.writeFileSync(path.join(a.out, 'touch-played.txt'), script);
+    const after = await evaluate(page, `[visualViewport.scale, String(getSelection()), __wk.vibrations,
+        document.scrollingElement.scrollTop, document.scrollingElement.scrollLeft]`);
+    const presses = seen.filter(x => x).length;
+    check(after[0] === 1 && after[1] === '' && after[3] === 0 && after[4] === 0,
+          `after a double tap and a long press: zoom ${after[0]}, selection "${after[1]}", scrolled ${after[3]},${after[4]}`);
+    check(after[2] === presses, `a short vibration on each press (${after[2]} for ${presses} presses)`);
+
+    // The pause button holds the game and its sound, and lets it go again.
+    await touch(page, 'touchStart', ctl.pause);
+    await touch(page, 'touchEnd');
+    await sleep(200);
+    const p1 = await evaluate(page, '[Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    await sleep(400);
+    const p2 = await frames(page);
+    await screenshot(page, path.join(a.out, 'phone-paused.png'));
+    await touch(page, 'touchStart', ctl.pause);
+    await touch(page, 'touchEnd');
+    await sleep(400);
+    const p3 = await evaluate(page, '[Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    check(p1[0] === p2 && p1[1] === 'suspended' && p3[0] > p2 && p3[1] === 'running',
+          `the pause button pauses (frames ${p1[0]}, then ${p2}, sound ${p1[1]}) and goes on ` +
+          `(${p3[0] - p2} frames more, sound ${p3[1]})`);
+    await screenshot(page, path.join(a.out, 'phone-play.png'));
+    await page('Page.close').catch(() => {});
+}
+
+async function layoutTest(a, browser, url) {
+    for (const size of SIZES) {
+        const page = await openSized(browser, url + 'wirekeep.html', size);
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'the title at ' + size.name);
+        await sleep(200);
+        const m = await evaluate(page, `(() => {
+            const s = document.scrollingElement, c = document.getElementById('canvas').getBoundingClientRect();
+            return { sw: s.scrollWidth, sh: s.scrollHeight, cw: s.clientWidth, ch: s.clientHeight,
+                     left: c.left, top: c.top, w: c.width, h: c.height, dpr: devicePixelRatio,
+                     iw: innerWidth, ih: innerHeight, bw: document.getElementById('screen').clientWidth,
+                     bh: document.getElementById('screen').clientHeight };
+        })()`);
+        const factor = m.w * m.dpr / 320;
+        const whole = Math.abs(factor - Math.round(factor)) < 1e-6 && Math.round(factor) >= 1;
+        const ctl = await controls(page);
+        const over = LABELS.filter(l => ctl[l] && ctl[l].shown && ctl[l].left < m.left + m.w &&
+            ctl[l].left + ctl[l].w > m.left && ctl[l].top < m.top + m.h && ctl[l].top + ctl[l].h > m.top);
+        const shown = LABELS.filter(l => ctl[l] && ctl[l].shown).length;
+        check(m.sw <= m.cw && m.sh <= m.ch, `${size.name} ${size.width}x${size.height}: no scroll bars ` +
+              `(page ${m.sw}x${m.sh} in ${m.cw}x${m.ch})`);
+        const inside = m.left >= 0 && m.top >= 0 && m.left + m.w <= m.iw + 0.5 && m.top + m.h <= m.ih + 0.5;
+        const square = Math.abs(m.w * 3 - m.h * 4) < 0.5;
+        const fills = Math.abs(m.w - m.bw) < 1 || Math.abs(m.h - m.bh) < 1;
+        check((size.fraction ? !whole && fills && square : whole) && inside,
+              `${size.name}: the picture at ${size.fraction ? 'the largest size that fits' : 'a whole factor'}, ` +
+              `${factor.toFixed(2)} device pixels a pixel (${m.w.toFixed(1)}x${m.h.toFixed(1)} CSS px at ` +
+              `${m.left.toFixed(1)},${m.top.toFixed(1)})`);
+        check(size.touch ? shown === LABELS.length && over.length === 0 : shown === 0,
+              `${size.name}: ${shown} touch controls shown, ${over.length} over the picture`);
+        await screenshot(page, path.join(a.out, 'layout-' + size.name + '.png'));
+        if (size.name === 'laptop') {
+            // What the browser makes of the manifest, and whether it would install the page.
+            const man = await page('Page.getAppManifest');
+            const data = JSON.parse(man.data || '{}');
+            check(man.errors.length === 0 && data.display === 'fullscreen' && data.orientation === 'landscape' &&
+                  data.icons.length === 2, `the manifest reads without errors (${man.errors.map(e => e.message).join('; ') || 'none'}): ` +
+                  `display ${data.display}, ${data.orientation}, ${data.icons.length} icons`);
+            const inst = await page('Page.getInstallabilityErrors').catch(e => ({ installabilityErrors: [{ errorId: e.message }] }));
+            const errs = inst.installabilityErrors.map(e => e.errorId);
+            check(errs.length === 0, `chromium finds the page installable (${errs.join(', ') || 'no errors'})`);
+            const bad = await evaluate(page, `performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+                .filter(e => e.responseStatus >= 400).map(e => e.name.split('/').pop() + ' ' + e.responseStatus).join(', ')`);
+            check(bad === '', `every file the page asked for came (${bad || 'no failed request'})`);
+        }
+        if (size.name === 'phone-portrait') {
+            await evaluate(page, "document.getElementById('helpbutton').click()");
+            await sleep(100);
+            const help = await evaluate(page, "!document.getElementById('helpbox').hidden && " +
+                "document.getElementById('controls').getBoundingClientRect().height > 0");
+            check(help, 'the "?" button shows the controls table');
+            await screenshot(page, path.join(a.out, 'layout-help.png'));
+        }
+        await page('Page.close').catch(() => {});
+    }
+}
+
+// The pause picture: the native frame at a third of its brightness, with
+// "PAUSED" in the palette's white.
+function pauseDifferences(rgba64, nat) {
+    const rgba = Buffer.from(rgba64, 'base64');
+    const white = nat.plte.subarray(45, 48);
+    let bad = 0, word = 0;
+    for (let i = 0; i < 320 * 240; i++) {
+        const c = nat.plte.subarray(3 * nat.idx[i], 3 * nat.idx[i] + 3);
+        const dim = [0, 1, 2].every(k => rgba[4 * i + k] === Math.floor(c[k] / 3));
+        const isWhite = [0, 1, 2].every(k => rgba[4 * i + k] === white[k]);
+        if (!dim && isWhite)
+            word++;
+        else if (!dim)
+            bad++;
+    }
+    return { bad, word };
+}
+
+async function pauseTest(a, browser, url) {
+    const page = await openPage(browser, url + 'wirekeep.html');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    await tap(page, 'KeyZ');
+    await waitFor(page, "__wk.contexts.length && __wk.contexts.every(c => c.state == 'running')", 5000, 'sound');
+    await sleep(500);
+    const P = { code: 'KeyP', key: 'p', windowsVirtualKeyCode: 80, nativeVirtualKeyCode: 80 };
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown', text: 'p' }, P));
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P));
+    await sleep(300);
+    const n1 = await frames(page);
+    await sleep(500);
+    const g = await grab(page);
+    const ctx = await evaluate(page, '__wk.contexts.map(c => c.state).join()');
+    check(g.n === n1, `P pauses: no frame runs (${n1}, then ${g.n}); the sound is ${ctx}`);
+    check(ctx === 'suspended', 'P pauses the sound and music (the audio context is suspended)');
+    const keys = (await evaluate(page, '__wk.keys')).filter(k => k[1] !== 'KeyP');
+    const nat = native(a.replay, a.out, g.n, scriptFromKeys(keys), 'paused');
+    const d = pauseDifferences(g.rgba, nat);
+    check(d.bad === 0 && d.word > 300, `the pause shows the last frame dimmed with "PAUSED" as the ` +
+          `desktop does (${d.word} pixels of the word, ${d.bad} others differ)`);
+    await screenshot(page, path.join(a.out, 'paused.png'));
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown', text: 'p' }, P));
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P));
+    await sleep(500);
+    const n2 = await frames(page);
+    const ctx2 = await evaluate(page, '__wk.contexts.map(c => c.state).join()');
+    check(n2 > g.n + 5 && ctx2 === 'running', `P again goes on: ${n2 - g.n} frames in 0.5 s, sound ${ctx2}`);
+
+    // The page losing focus (the window's blur event) pauses; focus goes on.
+    await evaluate(page, "window.dispatchEvent(new Event('blur'))");
+    await sleep(100);
+    const b1 = await frames(page);
+    await sleep(400);
+    const b2 = await frames(page);
+    await evaluate(page, "window.dispatchEvent(new Event('focus'))");
+    await sleep(400);
+    const b3 = await frames(page);
+    check(b1 === b2 && b3 > b2, `losing focus pauses (${b1}, then ${b2}) and focus goes on (${b3})`);
+
+    // A hidden page: the window minimised.
+    const { windowId } = await browser.send('Browser.getWindowForTarget', {}, page.sessionId);
+    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
+    await sleep(300);
+    const h1 = await evaluate(page, '[document.hidden, Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    await sleep(500);
+    const h2 = await frames(page);
+    check(h1[0] === true && h1[1] === h2 && h1[2] === 'suspended',
+          `a hidden page: hidden ${h1[0]}, frames ${h1[1]} then ${h2}, sound ${h1[2]}`);
+    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
+    await sleep(800);
+    const h3 = await evaluate(page, '[document.hidden, Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
+    check(h3[0] === false && h3[1] > h2 && h3[2] === 'running',
+          `shown again: hidden ${h3[0]}, ${h3[1] - h2} frames more, sound ${h3[2]}`);
+    await page('Page.close').catch(() => {});
+}
+
+// The message the page shows instead of the game.
+async function messageAfter(page, what) {
+    return waitFor(page, "document.getElementById('message') && !document.getElementById('message').hidden && " +
+                   "document.getElementById('messagetext').textContent",
+                   10000, what).catch(e => e.message);
+}
+
+async function failureTest(a, browser, url) {
+    // Opened from the disk.
+    let page = await openPage(browser, 'file://' + path.resolve(a.page, 'wirekeep.html'));
+    let m = await messageAfter(page, 'the file:// message');
+    check(/opened from a file/.test(m) && /\.\/play\.sh --web/.test(m), `from file:// the page says "${m}"`);
+    await page('Page.close').catch(() => {});
+
+    // The .data file missing on the server.
+    const dir = fs.mkdtempSync(path.join(a.out, 'nodata-'));
+    for (const f of fs.readdirSync(a.page))
+        if (f !== 'wirekeep.data' && f !== 'sw.js')
+            fs.copyFileSync(path.join(a.page, f), path.join(dir, f));
+    const bare = await startServer(dir);
+    page = await openPage(browser, bare.url + 'wirekeep.html');
+    m = await messageAfter(page, 'the missing-file message');
+    check(/wirekeep\.data is missing/.test(m), `without wirekeep.data the page says "${m}"`);
+    await page('Page.close').catch(() => {});
+
+    // A damaged program file.
+    fs.writeFileSync(path.join(dir, 'wirekeep.data'), fs.readFileSync(path.join(a.page, 'wirekeep.data')));
+    const wasm = fs.readFileSync(path.join(a.page, 'wirekeep.wasm'));
+    fs.writeFileSync(path.join(dir, 'wirekeep.wasm'), Buffer.concat([Buffer.from('junk'), wasm.subarray(4)]));
+    page = await openPage(browser, bare.url + 'wirekeep.html');
+    m = await messageAfter(page, 'the damaged-file message');
+    check(/wirekeep\.wasm/.test(m) && /damaged/.test(m), `with a damaged wirekeep.wasm the page says "${m}"`);
+    await page('Page.close').catch(() => {});
+    bare.proc.kill();
+    fs.rmSync(dir, { recursive: true, force: true });
+
+    // No WebAssembly: taken away before the page's own code runs, as in a
+    // browser that has none (chromium's --js-flags=--noexpose-wasm leaves it).
+    page = await browser.newPage();
+    await page('Page.enable');
+    await page('Runtime.enable');
+    await page('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
+    await page('Page.navigate', { url: url + 'wirekeep.html' });
+    m = await messageAfter(page, 'the no-WebAssembly message');
+    check(/too old/.test(m) && /WebAssembly/.test(m), `without WebAssembly the page says "${m}"`);
+    await page('Page.close').catch(() => {});
+}
+
+async function offlineTest(a) {
+    // A copy of the folder on a server of its own, stopped before the last
+    // reload: nothing answers then.
+    const dir = fs.mkdtempSync(path.join(a.out, 'offline-'));
+    for (const f of fs.readdirSync(a.page))
+        fs.copyFileSync(path.join(a.page, f), path.join(dir, f));
+    const server = await startServer(dir);
+    const browser = new Browser(a.chromium, []);
+    const cached = `(async () => {
+        if (!navigator.serviceWorker.controller) return 0;
+        const keys = (await caches.keys()).filter(k => k.startsWith('wirekeep-'));
+        if (keys.length != 1) return 0;
+        return keys[0] + ' ' + (await (await caches.open(keys[0])).keys()).length;
+    })()`;
+    try {
+        const page = await openPage(browser, server.url + 'wirekeep.html');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'the title');
+        const kept = await waitFor(page, cached, 60000, 'the service worker to keep the files').catch(() => '');
+        // Every file but the worker itself, and the folder's own address.
+        const listed = fs.readdirSync(a.page).filter(f => f !== 'sw.js').length + 1;
+        const version = /const VERSION = '([^']*)'/.exec(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'))[1];
+        check(kept === 'wirekeep-' + version + ' ' + listed,
+              `the service worker keeps the game's files (${kept || 'nothing'}; ${listed} expected)`);
+
+        // A new build (here: the worker's version changed) replaces the old copy.
+        const sw = path.join(dir, 'sw.js');
+        fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, version + '-next'));
+        // Browsers look for a new worker as a page of its scope is opened.
+        await page('Page.reload');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 60000, 'the title again');
+        const next = await waitFor(page, `(async () => { const r = await ${cached}; ` +
+                                   `return r && r.startsWith('wirekeep-${version}-next ') && r; })()`,
+                                   60000, 'the new build\'s cache').catch(() => '');
+        check(next === `wirekeep-${version}-next ${listed}`, `a new build's worker replaces the old cache (${next || 'not replaced'})`);
+
+        await page('Network.enable');
+        await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+        server.proc.kill();
+        await page('Page.reload');
+        await sleep(500);
+        const ok = await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20 && Module.wirekeepFrames', 20000,
+                                 'the title offline').catch(e => e.message);
+        const msg = await evaluate(page, "document.getElementById('message').hidden ? '' : document.getElementById('messagetext').textContent");
+        check(typeof ok === 'number' && !msg, `offline (network off, server stopped), a reload starts the game ` +
+              `(${typeof ok === 'number' ? ok + ' frames' : ok}${msg ? ', says ' + msg : ''})`);
+        await screenshot(page, path.join(a.out, 'offline.png'));
+    } finally {
+        await browser.close();
+        server.proc.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// The first frame on a slow link: 1.6 Mbit/s down, 150 ms, a new browser.
+async function slowLink(a, url) {
+    const browser = new Browser(a.chromium, []);
+    try {
+        const page = await browser.newPage();
+        await page('Page.enable');
+        await page('Runtime.enable');
+        await page('Network.enable');
+        await page('Network.setCacheDisabled', { cacheDisabled: true });
+        await page('Network.emulateNetworkConditions', { offline: false, latency: 150,
+            downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
+        await page('Page.navigate', { url: url + 'wirekeep.html' });
+        await sleep(1500);
+        const loading = await evaluate(page, "document.getElementById('status').textContent");
+        console.log(`slow link: after 1.5 s the page says "${loading}"`);
+        await screenshot(page, path.join(a.out, 'loading.png'));
+        const t = await waitFor(page, '__wk.firstFrame', 60000, 'the first frame on a slow link');
+        const r = await evaluate(page, '[__wk.bytesBefore, __wk.filesBefore.join(" ")]');
+        console.log(`slow link (1.6 Mbit/s, 150 ms): first frame after ${(t / 1000).toFixed(2)} s, ` +
+                    `${r[0]} bytes transferred before it (${r[1]})`);
+        check(r[0] > 0 && r[0] <= 250000, `at most 250 KB before the first frame (${r[0]} bytes)`);
+        const music = await waitFor(page, `(() => {
+            const e = performance.getEntriesByType('resource').filter(e => /\.ogg$/.test(e.name));
+            return e.length == 3 && Math.max(...e.map(x => x.responseEnd));
+        })()`, 60000, 'the music').catch(() => 0);
+        console.log(`slow link: the music all in after ${(music / 1000).toFixed(2)} s, while the title runs`);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function main() {
     const a = parseArgs();
     const server = await startServer(a.page);
     const browser = new Browser(a.chromium, ['--autoplay-policy=document-user-activation-required']);
     try {
-        if (a.measure)
+        if (a.measure) {
             await measure(a, browser, server.url);
-        else
-            await test(a, browser, server.url);
+            await slowLink(a, server.url);
+        } else {
+            const parts = [test, touchTest, layoutTest, pauseTest, failureTest];
+            for (const part of parts) {
+                try {
+                    await part(a, browser, server.url);
+                } catch (e) {
+                    check(false, part.name + ': ' + e.message);
+                }
+            }
+            for (const part of [offlineTest, slowLink]) {
+                try {
+                    await part(a, server.url);
+                } catch (e) {
+                    check(false, part.name + ': ' + e.message);
+                }
+            }
+        }
     } catch (e) {
         check(false, e.message);
     } finally {

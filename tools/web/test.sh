@@ -1,6 +1,6 @@
 #!/bin/sh
-# The browser build's checks, run by ./test.sh when emscripten and chromium
-# are installed: builds the page and the node replay tool (reusing the native
+# The browser build's checks, run by ./test.sh --all (which installs emscripten,
+# node and chromium): builds the page and the node replay tool (reusing the native
 # build's sound files), compares the node tool with the native one on every
 # replay script, then checks the page in headless chromium.
 set -e
@@ -12,4 +12,4 @@ else
     tools/web/build.sh
 fi
 tools/web/replaytest.sh build/wirekeep-replay build-web-replay/wirekeep-replay.js build-web-test/replays
-node tools/web/pagetest.js --page build-web --replay build/wirekeep-replay --out build-web-test/page
+node tools/web/pagetest.js --page build-web/site --replay build/wirekeep-replay --out build-web-test/page

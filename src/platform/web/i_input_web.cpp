@@ -135,6 +135,14 @@ EM_JS(void, WebReadPads, (uint8_t * buttons, int8_t *axes), {
     }
 });
 
+// The page's touch controls: Module.wkTouch holds, for every finger on a
+// control, the buttons it presses; the page keeps it up to date.
+EM_JS(void, WebReadTouch, (uint8_t * buttons), {
+    var held = Module.wkTouch || {};
+    for (var id in held)
+        held[id].forEach(function(b) { HEAPU8[buttons + b] = 1; });
+});
+
 static uint8_t vpad[JB_COUNT];
 
 int I_NumJoysticks()
@@ -158,6 +166,7 @@ void I_JoystickUpdate()
         return;
     }
     WebReadKeys(vpad);
+    WebReadTouch(vpad);
 
     uint8_t padbuttons[17] = {};
     int8_t axes[2] = {};

@@ -12,10 +12,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <emscripten.h>
+#include <string>
+#include <unistd.h>
 
 // The mixer is only spoken to while the device is open: after the exit hook
 // has closed it, a late call does nothing.
 static bool audioopen;
+
+static void NoteMusicLoad(const char *path, Mix_Music *m);
 
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 {
@@ -65,7 +70,9 @@ I_Music *I_LoadMusic(const char *path)
 {
     if (!audioopen)
         return nullptr;
-    return reinterpret_cast<I_Music *>(Mix_LoadMUS(path));
+    Mix_Music *m = Mix_LoadMUS(path);
+    NoteMusicLoad(path, m);
+    return reinterpret_cast<I_Music *>(m);
 }
 
 void I_FreeMusic(I_Music *m)
@@ -86,6 +93,7 @@ void I_PauseMusic()
 {
     if (!audioopen)
         return;
+    NoteMusicLoad(nullptr, nullptr);
     Mix_PauseMusic();
 }
 
@@ -101,4 +109,39 @@ void I_MusicVolume(int v)
     if (!audioopen)
         return;
     Mix_VolumeMusic(v);
+}
+
+//
+// The page shows its first frame before the music files have come (they are
+// most of its weight) and fetches them while the title runs. A track the
+// game asked for before its file was there starts when the file arrives,
+// unless the game has since paused the music or played another track; the
+// browser holds the sound until the player's first key or touch anyway.
+//
+static std::string awaited;  // the track asked for and not yet here
+static Mix_Music *latemusic; // a track started on its arrival, freed here
+
+static void NoteMusicLoad(const char *path, Mix_Music *m)
+{
+    awaited.clear();
+    if (path && !m && access(path, F_OK) != 0)
+        awaited = path;
+    if (m && latemusic) {
+        Mix_FreeMusic(latemusic); // the game's new track replaces it at once
+        latemusic = nullptr;
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebMusicArrived()
+{
+    if (!audioopen || awaited.empty())
+        return;
+    Mix_Music *m = Mix_LoadMUS(awaited.c_str());
+    if (!m)
+        return;
+    awaited.clear();
+    if (latemusic)
+        Mix_FreeMusic(latemusic);
+    latemusic = m;
+    Mix_PlayMusic(m, -1);
 }

@@ -69,9 +69,18 @@ static FramePacer pacer;
 static const double slack = 2.0; // ms early that still counts as due
 static const int maxpasses = 4;  // passes at most per display refresh
 
+// The page pauses the game (its pause key and button, a hidden page, focus
+// lost) by setting Module.wkPaused; it draws the pause picture itself.
+EM_JS(int, WebPaused, (), { return Module.wkPaused ? 1 : 0; });
+
 static void Tick()
 {
     double now = emscripten_get_now();
+    if (WebPaused()) {
+        // No passes while paused; then the deadline starts again from now.
+        pacer.Start(now);
+        return;
+    }
     pacer.Resync(now);
     for (int n = 0; n < maxpasses && now + slack >= pacer.due; n++) {
         pausems = 0;
