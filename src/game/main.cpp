@@ -129,6 +129,9 @@ static void EndGame()
 
 int main(int argc, char **argv)
 {
+    // From the start, so that a stop signal at any time still leaves the
+    // settings and the demo written.
+    I_CatchStopSignals();
     I_ReadSettings(argc, argv);
     OpenDemoFiles();
     I_FindDataDir(argv[0]);
@@ -136,7 +139,6 @@ int main(int argc, char **argv)
     InitGame();
     StartDemo();
     atexit(EndGame);
-    I_CatchStopSignals();
     StartGameLoop();
     EndGame();
     ShutDownCore();

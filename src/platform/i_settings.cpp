@@ -5,6 +5,7 @@
 #include "platform/i_input.h"
 #include "platform/i_video.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,13 @@ struct Reading {
     std::vector<std::string> notes; // what the line did that the player may not expect
 };
 
+static std::string Upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 //
 // A key bound to a button leaves the button it drove before; say so, or a
 // player who binds 'w' to UP finds R without a key and no word why.
@@ -89,8 +97,8 @@ static void NoteTakenKeys(Reading *r, int button, const int *keys, int n)
         int left[32];
         int still = I_ButtonKeys(was, left, 32) - 1;
         r->notes.push_back(std::string("key '") + I_KeyName(keys[i]) + "' now drives " +
-                           buttonnames[button] + " instead of " + buttonnames[was] +
-                           (still > 0 ? "" : std::string(", which has no key left")));
+                           Upper(buttonnames[button]) + " instead of " + Upper(buttonnames[was]) +
+                           (still > 0 ? "" : ", which has no key left"));
     }
 }
 
@@ -157,18 +165,23 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
     return 0;
 }
 
+// Where a comment after the line's value begins: at the first '#' or ';'
+// after the '=' (no key's name holds either), or npos.
+static size_t CommentStart(const std::string &line)
+{
+    size_t eq = line.find_first_of("=:");
+    return eq == std::string::npos ? eq : line.find_first_of("#;", eq + 1);
+}
+
 //
-// inih reads lines of any length (the heap buffer grows up to the file's own
-// limit, so that no saved line is ever split in two) and takes '#' as well as
-// ';' after a value as the start of a comment, as the file's own header says.
+// inih reads lines of any length: its heap buffer grows up to the file's own
+// limit, so that no saved line is ever split in two.
 //
 static void SetUpInih()
 {
     ini_use_stack = false;
     ini_allow_realloc = true;
     ini_max_line = static_cast<int>(I_MAXSETTINGSBYTES) + 3;
-    static char inlinecomments[] = ";#";
-    ini_inline_comment_prefixes = inlinecomments;
 }
 
 //
@@ -189,11 +202,15 @@ std::vector<std::string> I_ParseSettings(const std::string &path, const std::str
         if (++bad <= I_MAXSETTINGSWARNINGS)
             warnings.push_back(where + ":" + std::to_string(lineno) + ": " + I_Printable(what));
     };
+    // A comment after a value is cut off here, '#' as well as ';', as the
+    // file's own header says.
     while (std::getline(f, line)) {
         lineno++;
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';')
             continue;
+        if (size_t c = CommentStart(t); c != std::string::npos)
+            t = Trim(t.substr(0, c));
         Reading r = {&s, "", {}};
         if (t[0] == '[')
             r.problem = "the settings file has no sections";
@@ -302,15 +319,14 @@ static std::string LineName(const std::string &line)
     return eq == std::string::npos ? "" : Trim(t.substr(0, eq));
 }
 
-// A comment after the line's value, as inih reads it: '#' or ';' after a
-// blank; with the blank, or "".
+// That comment, with the blanks before it, or "".
 static std::string LineComment(const std::string &line)
 {
-    size_t eq = line.find_first_of("=:");
-    for (size_t i = eq == std::string::npos ? 0 : eq + 1; i + 1 < line.size(); i++)
-        if ((line[i] == ' ' || line[i] == '\t') && (line[i + 1] == '#' || line[i + 1] == ';'))
-            return line.substr(i);
-    return "";
+    size_t at = CommentStart(line);
+    if (at == std::string::npos)
+        return "";
+    size_t blanks = line.find_last_not_of(" \t", at - 1);
+    return line.substr(blanks == std::string::npos ? at : blanks + 1);
 }
 
 //
