@@ -785,7 +785,7 @@ TEST(SoundFiles, ABadFileIsNamedOnceAndTheGamePlaysOn)
         Ran r = Shell(dir, std::string("WIREKEEP_DATA=") + dir + " " + WIREKEEP_REPLAY +
                                " --frames 300 --state 300:" + dir + "/s.json");
         EXPECT_EQ(r.status, 0) << c.harm << ": " << r.err;
-        EXPECT_EQ(Count(r.err, "wirekeep: sound file "), 1) << c.harm << ": " << r.err;
+        EXPECT_EQ(Count(r.err, "wirekeep: sound: "), 1) << c.harm << ": " << r.err;
         EXPECT_NE(r.err.find(c.file), std::string::npos) << c.harm << ": " << r.err;
         EXPECT_NE(r.err.find(c.why), std::string::npos) << c.harm << ": " << r.err;
         EXPECT_TRUE(fs::exists(dir + "/s.json")) << c.harm;

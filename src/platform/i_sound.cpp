@@ -69,8 +69,7 @@ static std::set<std::string> reported;
 static void Report(const std::string &path, const std::string &why)
 {
     if (reported.insert(path).second)
-        fprintf(stderr, "wirekeep: sound file %s; playing on without it\n",
-                I_Printable(why).c_str());
+        fprintf(stderr, "wirekeep: sound: %s; playing on without it\n", I_Printable(why).c_str());
 }
 
 bool I_CheckSoundFile(const char *path)

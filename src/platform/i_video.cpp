@@ -14,6 +14,7 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#ifdef WIREKEEP_X11
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#endif
 
 // The desktop's video driver starts SDL's video; the null one (null/) does not.
 bool I_VideoNeedsSDL()
@@ -79,6 +84,38 @@ static void MapPalette()
     }
 }
 
+#ifdef WIREKEEP_X11
+//
+// The window manager is told the largest size the window may take. A resize
+// (up to 32767 x 32767) reaches SDL before the game hears of it, and SDL and
+// the renderer behind it size their buffers from it at once: past what they
+// can hold they crash, so such a size must never be offered at all.
+//
+static void LimitWindowSize()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    Window win = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    XSizeHints *hints = XAllocSizeHints();
+    if (!win || !hints)
+        return;
+    long supplied = 0;
+    XGetWMNormalHints(info.info.x11.display, win, hints, &supplied);
+    I_Size max = I_FitWindow(INT_MAX, INT_MAX, desktopw, desktoph);
+    hints->flags |= PMaxSize;
+    hints->max_width = max.w;
+    hints->max_height = max.h;
+    XSetWMNormalHints(info.info.x11.display, win, hints);
+    XFlush(info.info.x11.display);
+    XFree(hints);
+}
+#else
+static void LimitWindowSize()
+{}
+#endif
+
 static bool SetMode(int w, int h)
 {
     Uint32 flags = SDL_SWSURFACE | (i_fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
@@ -86,6 +123,8 @@ static bool SetMode(int w, int h)
     if (!s)
         return false;
     screen = s;
+    if (!i_fullscreen)
+        LimitWindowSize();
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     MapPalette();
     return true;
