@@ -493,6 +493,32 @@ TEST(SettingsGame, SavedWhereItWasNamedAndOnEveryStopSignal)
     }
 }
 
+// Whether the process has its stop signal handler in place.
+bool CatchesSigterm(pid_t pid)
+{
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+TEST(SettingsGame, AFailedSaveGivesExitStatus1AndTheReason)
+{
+    std::string dir = CaseDir("AFailedSaveExitedWith0");
+    // No file may grow past one block: the new settings file cannot be
+    // written, though the message about it still fits standard error.
+    Background game(dir, std::string("sh -c 'trap \"\" XFSZ; ulimit -f 1; exec ") + WIREKEEP_GAME +
+                             " --config new.ini'");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
+    EXPECT_NE(game.Err().find("the settings were not saved: can't write " + dir +
+                              "/new.ini: File too large"),
+              std::string::npos)
+        << game.Err();
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{});
+}
+
 //
 // Demos: the old one survives until the new one is whole.
 //

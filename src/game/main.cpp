@@ -52,7 +52,8 @@ static void OpenDemoFiles()
             exit(2);
         }
         if (!ParseScript(ss.str(), playback, error)) {
-            fprintf(stderr, "wirekeep: %s %s\n", i_playbackpath, error.c_str());
+            fprintf(stderr, "wirekeep: %s %s\n", I_Printable(i_playbackpath).c_str(),
+                    I_Printable(error).c_str());
             exit(2);
         }
     }
