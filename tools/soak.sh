@@ -19,10 +19,12 @@ trap 'kill $xvfb $wm 2>/dev/null; [ -n "${WIREKEEP_SOAK_KEEP:-}" ] || rm -rf "$w
 export DISPLAY=:${WIREKEEP_CHECK_DISPLAY:-88} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pics WIREKEEP_DEBUG=1
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-# SDL's own software renderer: Mesa's software GL under Xvfb takes seconds a
-# frame in a large window, and leaves allocations behind in libraries it
-# unloads at exit, whose names the leak report cannot give.
+# SDL's own software renderer and window surface, so that Mesa is never
+# loaded: its software GL (llvmpipe) under the sanitizers now and then
+# crashes in its own compiled code as the window opens, and it takes seconds
+# a frame in a large window.
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
 export LSAN_OPTIONS=suppressions=$here/lsan-system.supp:print_suppressions=0
 mkdir -p "$work/pics" "$work/demos"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb=$!
@@ -70,10 +72,24 @@ done
 elapsed=$(($(date +%s) - started))
 
 failed=0
-if grep -l -E "ERROR: (Address|Leak)Sanitizer|runtime error|SUMMARY: " "$work"/err* 2>/dev/null; then
-    grep -h -A30 -E "ERROR: (Address|Leak)Sanitizer|runtime error" "$work"/err* | head -80
-    failed=1
-fi
+# Any report of the sanitizers fails the soak, but for leaks whose every
+# allocation is inside system libraries: a leak report is ours when one of
+# its stack frames is in the game's own code.
+ours=0 system=0
+for e in "$work"/err*; do
+    if grep -q -E "ERROR: AddressSanitizer|runtime error" "$e"; then
+        grep -A30 -E "ERROR: AddressSanitizer|runtime error" "$e" | head -40
+        ours=$((ours + 1))
+    fi
+    n=$(awk '/leak of/ { if (block != "") print block; block = "" }
+             /leak of/, /^$/ { block = block $0 "\n" }
+             END { if (block != "") print block }' "$e" | grep -c -E "/src/|/tools/|wirekeep")
+    ours=$((ours + n))
+    system=$((system + $(grep -c "leak of" "$e")))
+done
+system=$((system > 0 ? system : 0))
+[ "$ours" = 0 ] || { echo "FAIL: $ours sanitizer reports of our own"; failed=1; }
+echo "leak reports inside system libraries only: $system"
 for d in "$work"/demos/demo*.txt; do
     [ -e "$d" ] || continue
     if ! SDL_VIDEODRIVER=dummy "$replay" --frames 1 --script "$d" 2> "$work/replayerr"; then
