@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ini.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef WIREKEEP_VERSION
 #define WIREKEEP_VERSION "1.0"
