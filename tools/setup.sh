@@ -3,7 +3,7 @@
 
 # The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev libx11-dev"
 # The tests and the benchmark (./test.sh); the desktop checks under a virtual
 # display (tools/desktopcheck.sh) also want xvfb, xdotool, openbox and imagemagick.
 # emscripten, node and Chromium for the browser build's checks.
