@@ -1,7 +1,7 @@
 #!/bin/bash
-# A soak of the desktop game: random keys (the game's, F12 for screenshots,
-# F11 for full screen, Pause) and random window sizes, up to 32767 x 32767,
-# sent to the game in a window on a virtual display (Xvfb, openbox), while it
+# A soak of the desktop game: random keys (the game's but pure up and down,
+# F12 for screenshots, F11 for full screen, Pause) and random window sizes,
+# up to 32767 x 32767, sent to the game in a window on a virtual display (Xvfb, openbox), while it
 # records a demo. Meant for the sanitizer build. A game that ends (the title's
 # QUIT GAME) is started again. At the end: any sanitizer report fails the
 # soak, every demo left must play in the replay tool, and no temporary file
@@ -32,7 +32,9 @@ sleep 1
 openbox >/dev/null 2>&1 & wm=$!
 sleep 1
 
-keys=(Up Down Left Right z x s a q w Return Tab space equal minus KP_8 KP_2 KP_4 KP_6)
+# No pure up or down (as tools/randomplay.py): they alone reach the title's
+# QUIT GAME, and a soak of games that end at once plays little.
+keys=(Left Right z x s a q w Return Tab space equal minus KP_4 KP_6 KP_7 KP_9 KP_1 KP_3)
 end=$(($(date +%s) + seconds))
 games=0 frames=0 presses=0 resizes=0
 started=$(date +%s)
