@@ -124,6 +124,14 @@ struct Background {
             _exit(127);
         }
     }
+    // A case that failed before stopping it leaves nothing running.
+    ~Background()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
     // Sends sig and waits for the end: the status as Ran's, or -1 if it
     // did not end within a minute (it is then killed).
     int Stop(int sig)
@@ -131,12 +139,15 @@ struct Background {
         kill(pid, sig);
         int rc = 0;
         for (int i = 0; i < 1200; i++) {
-            if (waitpid(pid, &rc, WNOHANG) == pid)
+            if (waitpid(pid, &rc, WNOHANG) == pid) {
+                pid = -1;
                 return StatusOf(rc);
+            }
             usleep(50000);
         }
         kill(pid, SIGKILL);
         waitpid(pid, &rc, 0);
+        pid = -1;
         return -1;
     }
     std::string Err() { return ReadFile(errpath); }
