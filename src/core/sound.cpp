@@ -22,6 +22,10 @@ void LoadSound()
 {
     for (int i = 0; i < 4; i++)
         d_sound[i] = I_LoadWav(soundfiles[i]);
+    // Every track is looked for now, so that a missing one is named at start
+    // and not when its level comes.
+    for (const char *name : musicfiles)
+        I_CheckSoundFile(name);
     PlayMusic(MUS_TITLE);
 }
 

@@ -14,6 +14,8 @@
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
+#include "platform/i_demo.h"
+#include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_script.h"
 #include "platform/i_settings.h"
@@ -23,8 +25,8 @@
 #include "zl/fixed.h"
 
 static Script playback;
-static ScriptRecorder recorder;
-static FILE *recordfile;
+static I_GameOptions startoptions; // as the game began, to save only what changed
+static int exitstatus;             // non-zero once a file the game leaves was not written
 
 static void PlaybackInput(uint8_t buttons[18])
 {
@@ -33,7 +35,7 @@ static void PlaybackInput(uint8_t buttons[18])
 
 static void RecordInput(const uint8_t buttons[18])
 {
-    recorder.Poll(buttons);
+    I_DemoPoll(buttons);
 }
 
 // Files named on the command line are opened before anything starts, so that
@@ -50,14 +52,15 @@ static void OpenDemoFiles()
             exit(2);
         }
         if (!ParseScript(ss.str(), playback, error)) {
-            fprintf(stderr, "wirekeep: %s %s\n", i_playbackpath, error.c_str());
+            fprintf(stderr, "wirekeep: %s %s\n", I_Printable(i_playbackpath).c_str(),
+                    I_Printable(error).c_str());
             exit(2);
         }
     }
     if (i_recordpath) {
-        recordfile = fopen(i_recordpath, "w");
-        if (!recordfile) {
-            fprintf(stderr, "wirekeep: can't write %s\n", i_recordpath);
+        std::string why = I_StartDemo(i_recordpath);
+        if (!why.empty()) {
+            fprintf(stderr, "wirekeep: --record: %s\n", I_Printable(why).c_str());
             exit(2);
         }
     }
@@ -73,21 +76,21 @@ static void StartDemo()
         return;
     }
     ApplyOptions(i_settings.game);
-    if (recordfile) {
-        recorder.text =
-            "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n" +
-            ScriptOptionsLine(CurrentOptions());
+    startoptions = CurrentOptions();
+    if (i_recordpath) {
+        I_DemoOptions(startoptions);
         i_recordinput = RecordInput;
     }
 }
 
 static void EndDemo()
 {
-    if (recordfile) {
-        std::string text = recorder.Finish();
-        bool ok = fwrite(text.data(), 1, text.size(), recordfile) == text.size();
-        if (fclose(recordfile) != 0 || !ok)
-            fprintf(stderr, "wirekeep: can't write %s\n", i_recordpath);
+    if (!i_recordpath)
+        return;
+    std::string why = I_EndDemo();
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: the demo was not kept: %s\n", I_Printable(why).c_str());
+        exitstatus = 1;
     }
 }
 
@@ -103,15 +106,20 @@ static unsigned long long FrameDigest()
 }
 
 //
-// EndGame: what a game leaves behind, the demo and the saved settings. It
-// runs at exit, before the exit hook closes audio and SDL, so that a web
-// page, whose frame loop never returns here, leaves them too.
+// EndGame: what a game leaves behind, the demo and the saved settings, once.
+// It runs when the frame loop returns, and at exit, before the exit hook
+// closes audio and SDL, so that a web page, whose frame loop never returns
+// here, leaves them too.
 //
 static void EndGame()
 {
+    static bool ended;
+    if (ended)
+        return;
+    ended = true;
     EndDemo();
-    if (!i_playbackpath)
-        I_WriteSettings(CurrentOptions());
+    if (!i_playbackpath && !I_WriteSettings(startoptions, CurrentOptions()))
+        exitstatus = 1;
     if (getenv("WIREKEEP_DEBUG"))
         fprintf(stderr,
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
@@ -122,6 +130,9 @@ static void EndGame()
 
 int main(int argc, char **argv)
 {
+    // From the start, so that a stop signal at any time still leaves the
+    // settings and the demo written.
+    I_CatchStopSignals();
     I_ReadSettings(argc, argv);
     OpenDemoFiles();
     I_FindDataDir(argv[0]);
@@ -130,5 +141,6 @@ int main(int argc, char **argv)
     StartDemo();
     atexit(EndGame);
     StartGameLoop();
-    return 0;
+    EndGame();
+    return exitstatus;
 }

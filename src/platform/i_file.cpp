@@ -1,8 +1,9 @@
-// Files written whole or not at all.
+// Files read and written with care: regular files only, whole or not at all.
 
 #include "platform/i_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,16 @@ std::string I_Printable(const std::string &s)
     return out;
 }
 
+std::string I_AbsolutePath(const std::string &path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof(cwd)))
+        return path;
+    return std::string(cwd) + "/" + path;
+}
+
 static std::string Why(int e)
 {
     return e ? strerror(e) : "the write failed";
@@ -38,27 +49,114 @@ static std::string Folder(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// An existing file that is neither a regular file nor a folder: a device,
-// a pipe or a socket, written in place.
-static bool IsDevice(const std::string &path)
+// What a name stands for, its symbolic links followed.
+enum Kind { KIND_MISSING, KIND_REGULAR, KIND_FOLDER, KIND_DEVICE, KIND_PIPE, KIND_OTHER, KIND_BAD };
+
+static Kind KindOf(const std::string &path, int &err)
 {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    err = 0;
+    if (stat(path.c_str(), &st) != 0) {
+        err = errno;
+        return errno == ENOENT ? KIND_MISSING : KIND_BAD;
+    }
+    if (S_ISREG(st.st_mode))
+        return KIND_REGULAR;
+    if (S_ISDIR(st.st_mode))
+        return KIND_FOLDER;
+    if (S_ISCHR(st.st_mode))
+        return KIND_DEVICE;
+    if (S_ISFIFO(st.st_mode))
+        return KIND_PIPE;
+    return KIND_OTHER;
 }
 
-// A new, empty file beside path with a name of its own; its descriptor, or
-// -1 with errno set.
-static int MakeTemporary(const std::string &path, std::string &name)
+//
+// The file a symbolic link names, through any number of links, so that the
+// new file replaces the link's target and the link stays. A name that is no
+// link is its own target.
+//
+static std::string Target(const std::string &path)
 {
-    std::string base = path.substr(path.rfind('/') + 1);
-    name = Folder(path) + "/." + base + ".XXXXXX";
-    return mkstemp(name.data());
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char buf[PATH_MAX];
+        ssize_t n = readlink(at.c_str(), buf, sizeof(buf) - 1);
+        if (n <= 0)
+            return at;
+        std::string link(buf, static_cast<size_t>(n));
+        at = link[0] == '/' ? link : Folder(at) + "/" + link;
+    }
+    return at;
+}
+
+//
+// A device or a pipe is written in place. A pipe that nobody reads would
+// hold the writer up for ever; opened without waiting, it says so at once.
+// The descriptor, or -1 with the reason in why.
+//
+static int OpenInPlace(const std::string &path, std::string &why)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENXIO ? path + " is a pipe that nobody reads"
+                             : "can't write " + path + ": " + strerror(errno);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Why path cannot be written in place or as a new file, or empty.
+static std::string OutputKindProblem(const std::string &path, Kind kind, int err)
+{
+    switch (kind) {
+    case KIND_FOLDER:
+        return path + " is a folder";
+    case KIND_OTHER:
+        return path + " is neither a file nor a character device";
+    case KIND_BAD:
+        return "can't write " + path + ": " + strerror(err);
+    default:
+        return "";
+    }
+}
+
+//
+// A new, empty file beside target with a name of its own, with the mode of
+// the file it is to replace, or the mode any new file would get (mkstemp
+// makes it private). Its descriptor, or -1 with errno set.
+//
+static int OpenTemporary(const std::string &target, std::string &name)
+{
+    std::string base = target.substr(target.rfind('/') + 1);
+    name = Folder(target) + "/." + base + ".XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return -1;
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    if (fchmod(fd, mode) != 0) {
+        int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        errno = saved;
+        return -1;
+    }
+    return fd;
 }
 
 // Flushes a written file, or a folder's entries, to the disk.
 static bool SyncFile(const std::string &path)
 {
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool ok = fsync(fd) == 0;
@@ -68,18 +166,101 @@ static bool SyncFile(const std::string &path)
     return ok;
 }
 
+//
+// Commit: the temporary file, whole and on the disk, takes the target's
+// name; the rename itself reaches the disk with the folder. On failure the
+// temporary file goes and the reason is returned.
+//
+static std::string Commit(const std::string &name, const std::string &target,
+                          const std::string &path)
+{
+    if (rename(name.c_str(), target.c_str()) == 0) {
+        SyncFile(Folder(target));
+        return "";
+    }
+    int saved = errno;
+    unlink(name.c_str());
+    return "can't write " + path + ": " + Why(saved);
+}
+
+std::string I_CheckInput(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return "can't read " + path + ": " + strerror(errno);
+    struct stat st;
+    std::string why;
+    if (fstat(fd, &st) != 0)
+        why = "can't read " + path + ": " + strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = path + " is not a regular file (a folder)";
+    else if (S_ISFIFO(st.st_mode))
+        why = path + " is not a regular file (a pipe)";
+    else if (!S_ISREG(st.st_mode))
+        why = path + " is not a regular file";
+    close(fd);
+    return why;
+}
+
+static std::string SizeName(size_t bytes)
+{
+    if (bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string I_ReadInput(const std::string &path, size_t limit, std::string &text)
+{
+    text.clear();
+    std::string why = I_CheckInput(path);
+    if (!why.empty())
+        return why;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return "can't read " + path + ": " + strerror(errno);
+    // Checked again on what was opened: the name may have changed since.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return path + " is not a regular file";
+    }
+    // One byte past the limit is read, so that a file that grew since the
+    // stat is caught too.
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof(buf))) > 0 && text.size() <= limit)
+        text.append(buf, static_cast<size_t>(n));
+    int saved = errno;
+    close(fd);
+    if (n < 0) {
+        text.clear();
+        return "can't read " + path + ": " + strerror(saved);
+    }
+    if (text.size() > limit) {
+        text.clear();
+        return path + " is larger than " + SizeName(limit);
+    }
+    return "";
+}
+
 std::string I_CheckOutput(const std::string &path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return path + " is a folder";
-    if (IsDevice(path))
-        return "";
+    int err;
+    Kind kind = KindOf(path, err);
+    std::string why = OutputKindProblem(path, kind, err);
+    if (!why.empty())
+        return why;
+    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
+        int fd = OpenInPlace(path, why);
+        if (fd >= 0)
+            close(fd);
+        return why;
+    }
     // Whether a new file can be made there is only known by making one.
-    std::string name;
-    int fd = MakeTemporary(path, name);
+    std::string target = Target(path), name;
+    int fd = OpenTemporary(target, name);
     if (fd < 0)
-        return "can't write in the folder " + Folder(path) + ": " + strerror(errno);
+        return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
     close(fd);
     unlink(name.c_str());
     return "";
@@ -88,35 +269,35 @@ std::string I_CheckOutput(const std::string &path)
 std::string I_WriteOutput(const std::string &path,
                           const std::function<bool(const std::string &)> &write)
 {
-    if (IsDevice(path)) {
+    int err;
+    Kind kind = KindOf(path, err);
+    std::string why = OutputKindProblem(path, kind, err);
+    if (!why.empty())
+        return why;
+    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
+        // Held open while written, so that a pipe keeps its reader's end.
+        int fd = OpenInPlace(path, why);
+        if (fd < 0)
+            return why;
         errno = 0;
-        return write(path) ? "" : "can't write " + path + ": " + Why(errno);
+        bool ok = write(path);
+        int saved = errno;
+        close(fd);
+        return ok ? "" : "can't write " + path + ": " + Why(saved);
     }
-    std::string name;
-    int fd = MakeTemporary(path, name);
+    std::string target = Target(path), name;
+    int fd = OpenTemporary(target, name);
     if (fd < 0)
-        return "can't write in the folder " + Folder(path) + ": " + strerror(errno);
-    // mkstemp makes the file private; the output keeps the mode of the file
-    // it replaces, or gets the mode any new file would.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0666 & ~mask;
-    struct stat old;
-    if (stat(path.c_str(), &old) == 0)
-        mode = old.st_mode & 07777;
-    bool ok = fchmod(fd, mode) == 0;
-    ok = close(fd) == 0 && ok;
+        return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
+    bool ok = close(fd) == 0;
     errno = 0;
     ok = ok && write(name) && SyncFile(name);
-    int saved = errno;
-    if (ok && rename(name.c_str(), path.c_str()) == 0) {
-        // The rename itself reaches the disk with the folder.
-        SyncFile(Folder(path));
-        return "";
+    if (!ok) {
+        int saved = errno;
+        unlink(name.c_str());
+        return "can't write " + path + ": " + Why(saved);
     }
-    saved = ok ? errno : saved;
-    unlink(name.c_str());
-    return "can't write " + path + ": " + Why(saved);
+    return Commit(name, target, path);
 }
 
 bool I_WriteBytes(const std::string &path, const std::string &bytes)
@@ -126,5 +307,79 @@ bool I_WriteBytes(const std::string &path, const std::string &bytes)
         return false;
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fflush(f) == 0 && ok;
-    return fclose(f) == 0 && ok;
+    int saved = errno;
+    ok = fclose(f) == 0 && ok;
+    if (!ok && !errno)
+        errno = saved;
+    return ok;
+}
+
+std::string I_OpenStream(const std::string &path, I_Stream &s)
+{
+    s = I_Stream();
+    s.path = path;
+    int err;
+    Kind kind = KindOf(path, err);
+    std::string why = OutputKindProblem(path, kind, err);
+    if (!why.empty())
+        return why;
+    int fd;
+    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
+        fd = OpenInPlace(path, why);
+        if (fd < 0)
+            return why;
+        s.device = true;
+        s.name = path;
+    } else {
+        std::string target = Target(path);
+        fd = OpenTemporary(target, s.name);
+        if (fd < 0)
+            return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
+    }
+    s.file = fdopen(fd, "wb");
+    if (!s.file) {
+        why = "can't write " + path + ": " + strerror(errno);
+        close(fd);
+        if (!s.device)
+            unlink(s.name.c_str());
+        return why;
+    }
+    return "";
+}
+
+bool I_StreamWrite(I_Stream &s, const std::string &bytes)
+{
+    if (!s.file || !s.error.empty())
+        return false;
+    errno = 0;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), s.file) == bytes.size();
+    ok = fflush(s.file) == 0 && ok;
+    if (!ok)
+        s.error = "can't write " + s.path + ": " + Why(errno);
+    return ok;
+}
+
+std::string I_CloseStream(I_Stream &s)
+{
+    if (!s.file)
+        return s.error;
+    errno = 0;
+    bool ok = s.error.empty() && fflush(s.file) == 0;
+    if (ok && !s.device)
+        ok = fsync(fileno(s.file)) == 0;
+    int saved = errno;
+    ok = fclose(s.file) == 0 && ok;
+    if (!ok && !saved)
+        saved = errno;
+    s.file = nullptr;
+    if (!ok && s.error.empty())
+        s.error = "can't write " + s.path + ": " + Why(saved);
+    if (s.device)
+        return s.error;
+    if (!s.error.empty()) {
+        unlink(s.name.c_str());
+        return s.error;
+    }
+    s.error = Commit(s.name, Target(s.path), s.path);
+    return s.error;
 }

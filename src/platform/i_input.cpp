@@ -2,6 +2,7 @@
 // of 18 buttons driven by the keyboard and a connected gamepad.
 
 #include "platform/i_input.h"
+#include "platform/i_system.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -105,8 +106,9 @@ void I_ResetKeys()
 
 //
 // Key names are SDL's own ("up", "z", "space", "[8]" for the keypad's 8),
-// matched without regard to case; "comma" and "semicolon" name the two keys
-// whose own names would end a list or start a comment in the settings file.
+// matched without regard to case; "comma", "semicolon" and "hash" name the
+// three keys whose own names would end a list or start a comment in the
+// settings file.
 //
 const char *I_KeyName(int key)
 {
@@ -114,6 +116,8 @@ const char *I_KeyName(int key)
         return "comma";
     if (key == SDLK_SEMICOLON)
         return "semicolon";
+    if (key == SDLK_HASH)
+        return "hash";
     if (key <= SDLK_UNKNOWN || key >= SDLK_LAST)
         return "";
     return SDL_GetKeyName(static_cast<SDLKey>(key));
@@ -356,7 +360,9 @@ bool I_AnyKeyPressed()
 
 #endif
 
+// Closing the window, or a stop signal (SIGTERM, SIGINT, SIGHUP), ends the
+// game as the end screen does: its settings and demo are written on the way out.
 bool I_QuitRequested()
 {
-    return quitrequested;
+    return quitrequested || I_StopSignal() != 0;
 }

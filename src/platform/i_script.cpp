@@ -2,13 +2,10 @@
 
 #include "platform/i_script.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/i_file.h"
 
 static const char *const controlnames[18] = {
     "UP",     "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT", "START",
@@ -133,42 +130,25 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
     return true;
 }
 
+//
+// A script is read whole, through the same check as every file the game
+// reads: a regular file (never a pipe that would hold the reader up, nor a
+// device without end) of at most 16 MB.
+//
 bool LoadScript(const std::string &path, Script &out, std::string &error)
 {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        error = "can't read script " + path + ": " + strerror(errno);
+    std::string text;
+    std::string why = I_ReadInput(path, MAXSCRIPTBYTES, text);
+    if (!why.empty()) {
+        error = why.rfind("can't read ", 0) == 0 ? "can't read script " + why.substr(11)
+                                                 : "script " + why;
         return false;
     }
-    struct stat st;
-    std::string text;
-    bool ok = fstat(fd, &st) == 0;
-    if (!ok) {
-        error = "can't read script " + path + ": " + strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = "script " + path + " is not a regular file";
-        ok = false;
-    } else {
-        // Read one byte past the limit so that a file that grew since the
-        // stat is caught too.
-        char buf[65536];
-        ssize_t n;
-        while ((n = read(fd, buf, sizeof(buf))) > 0 && text.size() <= MAXSCRIPTBYTES)
-            text.append(buf, static_cast<size_t>(n));
-        if (n < 0) {
-            error = "can't read script " + path + ": " + strerror(errno);
-            ok = false;
-        } else if (text.size() > MAXSCRIPTBYTES) {
-            error = "script " + path + " is larger than 16 MB";
-            ok = false;
-        }
-    }
-    close(fd);
-    if (ok && !ParseScript(text, out, error)) {
+    if (!ParseScript(text, out, error)) {
         error = "script " + path + " " + error;
-        ok = false;
+        return false;
     }
-    return ok;
+    return true;
 }
 
 void Script::Next(uint8_t buttons[18])

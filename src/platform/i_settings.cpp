@@ -1,18 +1,18 @@
 // The desktop's settings file (read with inih) and command line.
 
 #include "platform/i_settings.h"
+#include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_video.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ini.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef WIREKEEP_VERSION
 #define WIREKEEP_VERSION "1.0"
@@ -23,6 +23,13 @@ const char *i_recordpath;
 const char *i_playbackpath;
 static std::string settingspath;
 static bool startfullscreen;
+
+// The file as it was read at start, to write back only what changed and to
+// notice another game that wrote it since; and whether it may be written at
+// all (not when it was there but could not be used).
+static std::string settingstext;
+static bool settingsexisted, settingsrefused;
+static std::string startkeys[18]; // each button's keys after reading, as written
 
 // The console buttons' names in the settings file, in joystick button order.
 static const char *const buttonnames[18] = {
@@ -64,8 +71,34 @@ static std::string Trim(const std::string &s)
 
 struct Reading {
     I_Settings *s;
-    std::string problem; // why the handler refused its line
+    std::string problem;            // why the handler refused its line
+    std::vector<std::string> notes; // what the line did that the player may not expect
 };
+
+static std::string Upper(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+//
+// A key bound to a button leaves the button it drove before; say so, or a
+// player who binds 'w' to UP finds R without a key and no word why.
+//
+static void NoteTakenKeys(Reading *r, int button, const int *keys, int n)
+{
+    for (int i = 0; i < n; i++) {
+        int was = I_KeyButton(keys[i]);
+        if (was < 0 || was == button)
+            continue;
+        int left[32];
+        int still = I_ButtonKeys(was, left, 32) - 1;
+        r->notes.push_back(std::string("key '") + I_KeyName(keys[i]) + "' now drives " +
+                           Upper(buttonnames[button]) + " instead of " + Upper(buttonnames[was]) +
+                           (still > 0 ? "" : ", which has no key left"));
+    }
+}
 
 //
 // One "name = value" line. Returns 0 with the reason in r->problem when the
@@ -83,7 +116,7 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
     const Number numbers[] = {
         {"speed", &s.game.speed, 0, 3},      {"sound", &s.game.sound, 0, 1},
         {"music", &s.game.music, 0, 1},      {"blend", &s.game.blend, 0, 1},
-        {"volume", &s.game.volume, 0, 127},  {"scale", &s.scale, 0, 16},
+        {"volume", &s.game.volume, 0, 127},  {"scale", &s.scale, 0, 1000},
         {"fullscreen", &s.fullscreen, 0, 1}, {"pause_on_focus_loss", &s.pauseonfocusloss, 0, 1},
     };
     for (const Number &n : numbers) {
@@ -116,7 +149,10 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
                 }
                 keys[n++] = k;
             }
+            std::vector<std::string> before = r->notes;
+            NoteTakenKeys(r, b, keys, n);
             if (!I_BindKeys(b, keys, n)) {
+                r->notes = before;
                 r->problem = "F11, F12 and Pause are the desktop's own keys";
                 return 0;
             }
@@ -127,33 +163,95 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
     return 0;
 }
 
-//
-// The file is read a line at a time, each line parsed by inih on its own, so
-// that every bad line gives its own warning with its number and the rest is
-// still used. The file has no sections.
-//
-std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s)
+// Where a comment after the line's value begins: at the first '#' or ';'
+// after the '=' (no key's name holds either), or npos.
+static size_t CommentStart(const std::string &line)
 {
+    size_t eq = line.find_first_of("=:");
+    return eq == std::string::npos ? eq : line.find_first_of("#;", eq + 1);
+}
+
+//
+// inih reads lines of any length: its heap buffer grows up to the file's own
+// limit, so that no saved line is ever split in two.
+//
+static void SetUpInih()
+{
+    ini_use_stack = false;
+    ini_allow_realloc = true;
+    ini_max_line = static_cast<int>(I_MAXSETTINGSBYTES) + 3;
+}
+
+//
+// The text is read a line at a time, each line parsed by inih on its own, so
+// that every bad line gives its own warning with its number and the rest is
+// still used. The file has no sections. A file of junk gives only the first
+// warnings and a count of the rest.
+//
+std::vector<std::string> I_ParseSettings(const std::string &path, const std::string &text,
+                                         I_Settings &s)
+{
+    SetUpInih();
     std::vector<std::string> warnings;
-    std::ifstream f(path);
-    if (!f)
-        return warnings;
-    std::string line;
-    int lineno = 0;
+    std::istringstream f(text);
+    std::string line, where = I_Printable(path);
+    int lineno = 0, bad = 0;
+    auto warn = [&](const std::string &what) {
+        if (++bad <= I_MAXSETTINGSWARNINGS)
+            warnings.push_back(where + ":" + std::to_string(lineno) + ": " + I_Printable(what));
+    };
+    // A comment after a value is cut off here, '#' as well as ';', as the
+    // file's own header says.
     while (std::getline(f, line)) {
         lineno++;
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';')
             continue;
-        Reading r = {&s, ""};
+        if (size_t c = CommentStart(t); c != std::string::npos)
+            t = Trim(t.substr(0, c));
+        Reading r = {&s, "", {}};
         if (t[0] == '[')
             r.problem = "the settings file has no sections";
+        else if (t.find('\0') != std::string::npos)
+            r.problem = "a NUL byte";
         else if (ini_parse_string(t.c_str(), OnSetting, &r) != 0 && r.problem.empty())
             r.problem = "not 'name = value'";
+        for (const std::string &n : r.notes)
+            warn(n);
         if (!r.problem.empty())
-            warnings.push_back(path + ":" + std::to_string(lineno) + ": " + r.problem);
+            warn(r.problem);
     }
+    if (bad > I_MAXSETTINGSWARNINGS)
+        warnings.push_back(where + ": " + std::to_string(bad - I_MAXSETTINGSWARNINGS) +
+                           " more warnings not shown");
     return warnings;
+}
+
+//
+// Reads the file's text: a missing file is no fault; anything but a regular
+// file of at most I_MAXSETTINGSBYTES is refused with the reason.
+//
+static std::string ReadSettingsFile(const std::string &path, std::string &text, bool &exists)
+{
+    struct stat st;
+    exists = stat(path.c_str(), &st) == 0;
+    text.clear();
+    if (!exists && errno == ENOENT)
+        return "";
+    return I_ReadInput(path, I_MAXSETTINGSBYTES, text);
+}
+
+std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s,
+                                        std::string *refused)
+{
+    std::string text;
+    bool exists;
+    std::string why = ReadSettingsFile(path, text, exists);
+    if (refused)
+        *refused = why;
+    if (!why.empty())
+        return {I_Printable(why)};
+    return I_ParseSettings(path, text, s);
 }
 
 static std::string SettingsText(const I_Settings &s)
@@ -197,24 +295,104 @@ static void MakeFolders(const std::string &path)
         mkdir(path.substr(0, p).c_str(), 0755);
 }
 
-bool I_SaveSettings(const std::string &path, const I_Settings &s)
+std::string I_SaveSettingsText(const std::string &path, const std::string &text)
 {
     MakeFolders(path);
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream f(tmp);
-        f << SettingsText(s);
-        f.flush();
-        if (!f) {
-            unlink(tmp.c_str());
-            return false;
+    return I_WriteOutput(path, [&](const std::string &name) { return I_WriteBytes(name, text); });
+}
+
+bool I_SaveSettings(const std::string &path, const I_Settings &s)
+{
+    return I_SaveSettingsText(path, SettingsText(s)).empty();
+}
+
+// The name a line of the file sets, or "" for a comment, a blank or a line
+// without a name.
+static std::string LineName(const std::string &line)
+{
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[')
+        return "";
+    size_t eq = t.find_first_of("=:");
+    return eq == std::string::npos ? "" : Trim(t.substr(0, eq));
+}
+
+// That comment, with the blanks before it, or "".
+static std::string LineComment(const std::string &line)
+{
+    size_t at = CommentStart(line);
+    if (at == std::string::npos)
+        return "";
+    size_t blanks = line.find_last_not_of(" \t", at - 1);
+    return line.substr(blanks == std::string::npos ? at : blanks + 1);
+}
+
+//
+// The file's text with only the given settings changed: the last line that
+// sets each one (the one that counts) gets the new value and keeps its
+// comment; a setting no line sets is added at the end. Comments, blank
+// lines, unknown names, bad lines and the order all stay as they were.
+//
+std::string I_EditSettings(const std::string &text,
+                           const std::vector<std::pair<std::string, std::string>> &changes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    for (const auto &[name, value] : changes) {
+        std::string line = name + " =" + (value.empty() ? "" : " " + value);
+        size_t i = lines.size();
+        while (i > 0 && LineName(lines[i - 1]) != name)
+            i--;
+        if (i > 0) {
+            std::string &old = lines[i - 1];
+            bool cr = !old.empty() && old.back() == '\r';
+            old = line + LineComment(cr ? old.substr(0, old.size() - 1) : old) + (cr ? "\r" : "");
+        } else {
+            lines.push_back(line);
         }
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::string out;
+    for (const std::string &l : lines)
+        out += l + "\n";
+    return out;
+}
+
+static std::string KeyList(int button)
+{
+    int keys[32];
+    int n = I_ButtonKeys(button, keys, 32);
+    std::string list;
+    for (int i = 0; i < n; i++)
+        list += (i ? ", " : "") + std::string(I_KeyName(keys[i]));
+    return list;
+}
+
+// What this game changed since it read the file, as "name", "value" pairs.
+static std::vector<std::pair<std::string, std::string>> Changes(const I_GameOptions &start,
+                                                                const I_GameOptions &now)
+{
+    std::vector<std::pair<std::string, std::string>> changes;
+    const struct {
+        const char *name;
+        int before, after;
+    } options[] = {
+        {"speed", start.speed, now.speed},    {"sound", start.sound, now.sound},
+        {"music", start.music, now.music},    {"blend", start.blend, now.blend},
+        {"volume", start.volume, now.volume},
+    };
+    for (const auto &o : options)
+        if (o.after >= 0 && o.after != o.before)
+            changes.push_back({o.name, std::to_string(o.after)});
+    // Full screen as the player left it; --fullscreen or --window alone
+    // changes nothing in the file.
+    if (i_fullscreen != startfullscreen)
+        changes.push_back({"fullscreen", i_fullscreen ? "1" : "0"});
+    for (int b = 0; b < 18; b++)
+        if (KeyList(b) != startkeys[b])
+            changes.push_back({std::string("key_") + buttonnames[b], KeyList(b)});
+    return changes;
 }
 
 static void Usage(FILE *to)
@@ -248,9 +426,34 @@ static void Usage(FILE *to)
 
 [[noreturn]] static void BadUsage(const std::string &problem)
 {
-    fprintf(stderr, "wirekeep: %s\n", problem.c_str());
+    fprintf(stderr, "wirekeep: %s\n", I_Printable(problem).c_str());
     Usage(stderr);
     exit(2);
+}
+
+//
+// The settings file, named from where the game was started (it moves to its
+// sound files later). A --config file that cannot be used stops the game; the
+// usual one gives a warning, the defaults, and is never written over.
+//
+static void ReadSettingsAtStart(const char *config)
+{
+    settingspath = I_AbsolutePath(config ? config : I_DefaultSettingsPath());
+    std::string why = ReadSettingsFile(settingspath, settingstext, settingsexisted);
+    if (!why.empty()) {
+        if (config) {
+            fprintf(stderr, "wirekeep: --config: %s\n", I_Printable(why).c_str());
+            exit(2);
+        }
+        fprintf(stderr, "wirekeep: %s; using the defaults, and the settings will not be saved\n",
+                I_Printable(why).c_str());
+        settingsrefused = true;
+        settingstext.clear();
+    }
+    for (const std::string &w : I_ParseSettings(settingspath, settingstext, i_settings))
+        fprintf(stderr, "wirekeep: %s\n", w.c_str());
+    for (int b = 0; b < 18; b++)
+        startkeys[b] = KeyList(b);
 }
 
 void I_ReadSettings(int argc, char **argv)
@@ -291,9 +494,7 @@ void I_ReadSettings(int argc, char **argv)
     if (i_recordpath && i_playbackpath)
         BadUsage("--record and --playback cannot go together");
 
-    settingspath = config ? config : I_DefaultSettingsPath();
-    for (const std::string &w : I_LoadSettings(settingspath, i_settings))
-        fprintf(stderr, "wirekeep: %s\n", w.c_str());
+    ReadSettingsAtStart(config);
 
     // The command line, then the environment, then the file.
     int scale = i_settings.scale;
@@ -303,7 +504,7 @@ void I_ReadSettings(int argc, char **argv)
             scale = v;
         else
             fprintf(stderr, "wirekeep: WIREKEEP_SCALE='%s' is not a whole number from 1; ignored\n",
-                    e);
+                    I_Printable(e).c_str());
     }
     if (clscale)
         scale = clscale;
@@ -313,14 +514,53 @@ void I_ReadSettings(int argc, char **argv)
     i_pauseonfocusloss = i_settings.pauseonfocusloss != 0;
 }
 
-void I_WriteSettings(const I_GameOptions &now)
+//
+// The file is written only when something changed, and then only the lines
+// of what changed. Another game may have written it since this one read it:
+// its lines are kept, this game's changes go on top, and the player is told.
+//
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
 {
-    I_Settings s = i_settings;
-    s.game = now;
-    // Full screen as the player left it; --fullscreen or --window alone
-    // changes nothing in the file.
-    if (i_fullscreen != startfullscreen)
-        s.fullscreen = i_fullscreen;
-    if (!I_SaveSettings(settingspath, s))
-        fprintf(stderr, "wirekeep: can't write the settings file %s\n", settingspath.c_str());
+    std::string where = I_Printable(settingspath);
+    if (settingsrefused)
+        return true;
+    std::vector<std::pair<std::string, std::string>> changes = Changes(start, now);
+    std::string text;
+    bool exists;
+    std::string why = ReadSettingsFile(settingspath, text, exists);
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: the settings were not saved: %s\n", I_Printable(why).c_str());
+        return false;
+    }
+    if (!exists && !settingsexisted) {
+        // A first file: every setting, with what each one means.
+        I_Settings s = i_settings;
+        s.game = now;
+        s.fullscreen = i_fullscreen != startfullscreen ? i_fullscreen : i_settings.fullscreen;
+        text = SettingsText(s);
+    } else {
+        if (changes.empty())
+            return true;
+        if (text != settingstext)
+            fprintf(stderr,
+                    "wirekeep: %s was changed by someone else (another game?) while this one "
+                    "ran; keeping those changes and saving only this game's: %s\n",
+                    where.c_str(),
+                    [&] {
+                        std::string names;
+                        for (const auto &c : changes)
+                            names += (names.empty() ? "" : ", ") + c.first;
+                        return names;
+                    }()
+                        .c_str());
+        text = I_EditSettings(text, changes);
+    }
+    why = I_SaveSettingsText(settingspath, text);
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: the settings were not saved: %s\n", I_Printable(why).c_str());
+        return false;
+    }
+    settingstext = text;
+    settingsexisted = true;
+    return true;
 }

@@ -4,7 +4,9 @@
 // carried here: the start-up applies them after the game has set its own
 // start values, and hands them back to be saved when the game ends.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The game's options; -1 where nothing was given (the game keeps its own).
@@ -33,13 +35,30 @@ extern I_Settings i_settings;      // as read from the settings file
 extern const char *i_recordpath;   // --record FILE, or null
 extern const char *i_playbackpath; // --playback FILE, or null
 
-// Saves the settings file with the game's options as they now stand, the
-// display as it now is and the key table.
-void I_WriteSettings(const I_GameOptions &now);
+// Saves the settings file if anything changed since start: the game's
+// options as they now stand against start (the options the game began with),
+// the display as it now is and the key table. Only the lines of what changed
+// are rewritten. False, with the reason on standard error, when the file
+// could not be written (it is then as it was).
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now);
 
-// The pieces, for the tests: reading a file (each bad line gives one warning,
-// "FILE:LINE: what", and is skipped; a missing file is no fault) and writing
-// one atomically (a temporary file, then a rename).
-std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s);
+// Limits on the settings file: its size, and the warnings shown for it.
+constexpr size_t I_MAXSETTINGSBYTES = 1u << 20;
+constexpr int I_MAXSETTINGSWARNINGS = 20;
+
+// The pieces, for the tests. Parsing a file's text: each bad line gives one
+// warning, "FILE:LINE: what", and is skipped; after 20 warnings only a count
+// of the rest. Loading a file: a missing file is no fault; a file that is not
+// a regular file of at most I_MAXSETTINGSBYTES gives one warning, the reason
+// also in *refused, and no settings.
+std::vector<std::string> I_ParseSettings(const std::string &path, const std::string &text,
+                                         I_Settings &s);
+std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s,
+                                        std::string *refused = nullptr);
+// Writing the whole file, with every setting, through I_WriteOutput.
 bool I_SaveSettings(const std::string &path, const I_Settings &s);
+std::string I_SaveSettingsText(const std::string &path, const std::string &text);
+// The text with only these settings changed, everything else kept.
+std::string I_EditSettings(const std::string &text,
+                           const std::vector<std::pair<std::string, std::string>> &changes);
 std::string I_DefaultSettingsPath(); // $XDG_CONFIG_HOME/wirekeep/wirekeep.ini

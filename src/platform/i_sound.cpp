@@ -5,7 +5,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdio>
 #include <mikmod.h>
+#include <set>
+#include <string>
+
+#include "platform/i_file.h"
 
 // The mixer is only spoken to while the device is open: after the exit hook
 // has closed it, a late call does nothing.
@@ -54,14 +59,35 @@ void I_CloseAudio()
     audioopen = false;
 }
 
+//
+// A sound file that is missing, is no regular file (a pipe would hold the
+// game up for ever) or does not load is named once, with the reason, and
+// the game plays on without it.
+//
+static std::set<std::string> reported;
+
+static void Report(const std::string &path, const std::string &why)
+{
+    if (reported.insert(path).second)
+        fprintf(stderr, "wirekeep: sound: %s; playing on without it\n", I_Printable(why).c_str());
+}
+
+bool I_CheckSoundFile(const char *path)
+{
+    std::string why = I_CheckInput(path);
+    if (!why.empty())
+        Report(path, why);
+    return why.empty();
+}
+
 I_Chunk *I_LoadWav(const char *path)
 {
-    if (!audioopen)
+    if (!audioopen || !I_CheckSoundFile(path))
         return nullptr;
     SDL_RWops *rw = SDL_RWFromFile(path, "rb");
-    if (!rw)
-        return nullptr;
-    Mix_Chunk *c = Mix_LoadWAV_RW(rw, 1);
+    Mix_Chunk *c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c)
+        Report(path, std::string(path) + ": " + Mix_GetError());
     return reinterpret_cast<I_Chunk *>(c);
 }
 
@@ -82,9 +108,12 @@ void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
 
 I_Music *I_LoadMusic(const char *path)
 {
-    if (!audioopen)
+    if (!audioopen || !I_CheckSoundFile(path))
         return nullptr;
-    return reinterpret_cast<I_Music *>(Mix_LoadMUS(path));
+    Mix_Music *m = Mix_LoadMUS(path);
+    if (!m)
+        Report(path, std::string(path) + ": " + Mix_GetError());
+    return reinterpret_cast<I_Music *>(m);
 }
 
 void I_FreeMusic(I_Music *m)

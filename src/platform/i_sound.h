@@ -11,6 +11,9 @@ I_Chunk *I_LoadWav(const char *path); // null when missing or unreadable
 void I_SetPanning(int channel, int left, int right);
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks);
 I_Music *I_LoadMusic(const char *path); // null when missing or unreadable
+// Whether a sound file is there to be read; one that is not is named once,
+// with the reason, on standard error (the loads above do the same).
+bool I_CheckSoundFile(const char *path);
 void I_FreeMusic(I_Music *m);
 void I_PlayMusic(I_Music *m, int loops);
 void I_PauseMusic();

@@ -16,3 +16,13 @@ void I_FrameLoop(bool (*pass)());
 void I_FindDataDir(const char *argv0); // make the sound files reachable from the working directory
 
 extern bool i_nodelay;
+
+// The signals that ask a program to stop (SIGTERM, SIGINT, SIGHUP): caught,
+// so that the frame loop ends at the end of the frame and the program leaves
+// its files whole on the way out. I_StopSignal is the one that came, or 0.
+void I_CatchStopSignals();
+int I_StopSignal();
+const char *I_SignalName(int sig); // "SIGTERM", "SIGINT", "SIGHUP"
+// After a stop signal has been handled: ends the process as that signal
+// would have, so that whoever started it sees why it ended.
+[[noreturn]] void I_DieOfSignal(int sig);

@@ -9,15 +9,23 @@
 #include "platform/i_video.h"
 #include "platform/i_desktop.h"
 #include "platform/i_display.h"
+#include "platform/i_file.h"
+#include "platform/i_fit.h"
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#ifdef WIREKEEP_X11
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#endif
 
 // The desktop's video driver starts SDL's video; the null one (null/) does not.
 bool I_VideoNeedsSDL()
@@ -60,12 +68,9 @@ static uint32_t dimmed[256]; // the same at half brightness, behind "PAUSED"
 static uint8_t lastframe[320 * 240];
 static bool haveframe;
 
-int I_MaxScale()
+static int MaxScale()
 {
-    if (desktopw <= 0 || desktoph <= 0)
-        return 8;
-    int s = desktopw / 320 < desktoph / 240 ? desktopw / 320 : desktoph / 240;
-    return s < 1 ? 1 : s;
+    return I_ScaleLimit(desktopw, desktoph);
 }
 
 static void MapPalette()
@@ -79,6 +84,38 @@ static void MapPalette()
     }
 }
 
+#ifdef WIREKEEP_X11
+//
+// The window manager is told the largest size the window may take. A resize
+// (up to 32767 x 32767) reaches SDL before the game hears of it, and SDL and
+// the renderer behind it size their buffers from it at once: past what they
+// can hold they crash, so such a size must never be offered at all.
+//
+static void LimitWindowSize()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    Window win = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    XSizeHints *hints = XAllocSizeHints();
+    if (!win || !hints)
+        return;
+    long supplied = 0;
+    XGetWMNormalHints(info.info.x11.display, win, hints, &supplied);
+    I_Size max = I_FitWindow(INT_MAX, INT_MAX, desktopw, desktoph);
+    hints->flags |= PMaxSize;
+    hints->max_width = max.w;
+    hints->max_height = max.h;
+    XSetWMNormalHints(info.info.x11.display, win, hints);
+    XFlush(info.info.x11.display);
+    XFree(hints);
+}
+#else
+static void LimitWindowSize()
+{}
+#endif
+
 static bool SetMode(int w, int h)
 {
     Uint32 flags = SDL_SWSURFACE | (i_fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
@@ -86,17 +123,21 @@ static bool SetMode(int w, int h)
     if (!s)
         return false;
     screen = s;
+    if (!i_fullscreen)
+        LimitWindowSize();
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     MapPalette();
     return true;
 }
 
-// The window's size at the chosen scale, or the whole screen.
+// The window's size at the chosen scale, or the whole screen, each held to
+// what the renderer takes.
 static bool SetChosenMode()
 {
-    if (i_fullscreen && desktopw > 0)
-        return SetMode(desktopw, desktoph);
-    return SetMode(320 * windowscale, 240 * windowscale);
+    I_Size size = i_fullscreen && desktopw > 0
+                      ? I_FitWindow(desktopw, desktoph, I_MAXWINDOWSIDE, I_MAXWINDOWSIDE)
+                      : I_FitWindow(320 * windowscale, 240 * windowscale, desktopw, desktoph);
+    return SetMode(size.w, size.h);
 }
 
 bool I_SetVideoMode()
@@ -115,7 +156,7 @@ bool I_SetVideoMode()
         i_fullscreen = false;
     } else {
         windowscale = i_scale > 0 ? i_scale : 3;
-        int max = I_MaxScale();
+        int max = MaxScale();
         if (windowscale > max) {
             if (i_scale > 0)
                 fprintf(stderr, "wirekeep: scale %d does not fit the %d x %d screen; using %d\n",
@@ -178,9 +219,7 @@ void I_Present(bool paused)
     uint32_t white = colour[15];
 
     int w = screen->w, h = screen->h;
-    int f = w / 320 < h / 240 ? w / 320 : h / 240;
-    if (f < 1)
-        f = 1;
+    int f = I_PictureFactor(w, h);
     int ox = (w - 320 * f) / 2, oy = (h - 240 * f) / 2;
     // What of the picture falls inside a window smaller than it.
     int sx0 = ox < 0 ? -ox : 0, sy0 = oy < 0 ? -oy : 0;
@@ -191,9 +230,9 @@ void I_Present(bool paused)
         rows = h;
     int dx = ox < 0 ? 0 : ox, dy = oy < 0 ? 0 : oy;
 
-    static uint32_t line[320 * 16];
-    if (f > 16)
-        return;
+    // One scaled row, as wide as any factor the window allows.
+    static std::vector<uint32_t> line;
+    line.resize(static_cast<size_t>(320) * f);
     if (SDL_LockSurface(screen) != 0)
         return;
     uint8_t *pixels = static_cast<uint8_t *>(screen->pixels);
@@ -237,11 +276,21 @@ void I_ToggleFullscreen()
     I_Present(i_pausereasons != 0);
 }
 
+//
+// I_ResizeWindow: a window manager may ask for any size up to 32767 x 32767;
+// the window takes what the screen shows and the renderer can draw, and a
+// size it cannot have leaves the old one.
+//
 void I_ResizeWindow(int w, int h)
 {
     if (i_fullscreen || w <= 0 || h <= 0)
         return;
-    SetMode(w, h);
+    I_Size size = I_FitWindow(w, h, desktopw, desktoph);
+    if (!SetMode(size.w, size.h)) {
+        fprintf(stderr, "wirekeep: can't make the window %d x %d: %s\n", size.w, size.h,
+                SDL_GetError());
+        SetChosenMode();
+    }
     I_Present(i_pausereasons != 0);
 }
 
@@ -255,20 +304,22 @@ bool I_SaveScreenshot()
     if (!haveframe)
         return false;
     std::string dir = I_StartDir();
-    if (const char *p = getenv("XDG_PICTURES_DIR"))
-        if (*p)
-            dir = p;
+    if (const char *p = getenv("XDG_PICTURES_DIR"); p && *p)
+        dir = p[0] == '/' ? std::string(p) : dir + "/" + p;
     char stamp[32];
     time_t now = time(nullptr);
     strftime(stamp, sizeof(stamp), "%Y-%m-%d_%H-%M-%S", localtime(&now));
     std::string path = dir + "/wirekeep_" + stamp + ".png";
     for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
         path = dir + "/wirekeep_" + stamp + "_" + std::to_string(n) + ".png";
-    if (!I_WritePNG(path.c_str(), lastframe, 320, 240, rgbpalette)) {
-        fprintf(stderr, "wirekeep: can't write the screenshot %s\n", path.c_str());
+    std::string why = I_WriteOutput(path, [](const std::string &name) {
+        return I_WritePNG(name.c_str(), lastframe, 320, 240, rgbpalette);
+    });
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: no screenshot: %s\n", I_Printable(why).c_str());
         return false;
     }
-    printf("wirekeep: screenshot %s\n", path.c_str());
+    printf("wirekeep: screenshot %s\n", I_Printable(path).c_str());
     fflush(stdout);
     return true;
 }

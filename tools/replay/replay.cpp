@@ -84,6 +84,10 @@ Output ParseOutput(OutputKind kind, const char *opt, const std::string &arg)
     if (colon == std::string::npos || colon + 1 == arg.size() ||
         !ParseCount(arg.substr(0, colon), o.frame))
         Usage(std::string(opt) + " wants K:FILE with K a frame number, got '" + arg + "'");
+    // Before the first frame nothing has been shown: the picture would be
+    // black whatever the game does.
+    if (kind != OUT_STATE && o.frame == 0)
+        Usage(std::string(opt) + " 0: no picture has been shown before frame 1");
     o.path = FromStart(arg.substr(colon + 1));
     return o;
 }
@@ -132,6 +136,12 @@ void OnEvent(const char *what, int value)
 
 void OnFrameEnd()
 {
+    // A stop signal ends the run here, between frames: what was written is
+    // whole, and nothing more is started.
+    if (I_StopSignal()) {
+        GameLoopEnabled = 0;
+        return;
+    }
     // The mode changed at the end of the frame just finished, count - 1.
     if (GameMode != lastmode) {
         if (!eventspath.empty()) {
@@ -220,6 +230,7 @@ int main(int argc, char **argv)
 {
     ParseArguments(argc, argv);
     CheckOutputs();
+    I_CatchStopSignals();
 
     // Headless: the null video driver keeps the frames in memory; SDL's
     // video, on its dummy driver, only when asked for. The mixer is the
@@ -247,6 +258,13 @@ int main(int argc, char **argv)
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpusecs = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
 
+    if (int sig = I_StopSignal()) {
+        // The event log would stop part way: it is left out, and so is
+        // every output not reached.
+        Complain(std::string("stopped by ") + I_SignalName(sig) + " after frame " +
+                 std::to_string(count) + "; outputs of later frames and the event log not written");
+        I_DieOfSignal(sig);
+    }
     if (!eventspath.empty())
         Write(eventspath, [](const std::string &name) { return I_WriteBytes(name, events); });
     for (const std::string &f : failures)

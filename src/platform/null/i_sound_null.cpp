@@ -28,6 +28,11 @@ I_Music *I_LoadMusic(const char *path)
     return nullptr;
 }
 
+bool I_CheckSoundFile(const char *path)
+{
+    return true;
+}
+
 void I_FreeMusic(I_Music *m)
 {}
 

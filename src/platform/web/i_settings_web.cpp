@@ -71,11 +71,12 @@ void I_ReadSettings(int argc, char **argv)
     }
 }
 
-void I_WriteSettings(const I_GameOptions &now)
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
 {
     std::string text = "# Wirekeep's options, as in the desktop's settings file.\n";
     for (const Field &f : fields)
         if (now.*(f.field) >= 0)
             text += std::string(f.name) + " = " + std::to_string(now.*(f.field)) + "\n";
     WebSaveSettings(text.c_str());
+    return true;
 }

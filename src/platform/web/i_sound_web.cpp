@@ -66,6 +66,12 @@ void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
     Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
 }
 
+// The page's sound files are packed into it when it is built.
+bool I_CheckSoundFile(const char *path)
+{
+    return true;
+}
+
 I_Music *I_LoadMusic(const char *path)
 {
     if (!audioopen)

@@ -1,0 +1,64 @@
+// Demos written as the game goes: a temporary file beside the target, renamed
+// over it when the game ends, so that the old demo survives anything until
+// the new one is whole.
+
+#include "platform/i_demo.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/i_file.h"
+#include "platform/i_script.h"
+
+static I_Stream demo;
+static ScriptRecorder recorder;
+static std::chrono::steady_clock::time_point lastwrite;
+static bool reported;
+
+//
+// Writes the lines made so far. The run of polls still going on is written
+// as a line of its own and goes on in the next one, which plays back the
+// same, so that a game killed at any moment leaves a script of everything
+// up to the last write. A failure is said once, when it happens.
+//
+static void WriteLines()
+{
+    recorder.Finish();
+    if (!recorder.text.empty() && !I_StreamWrite(demo, recorder.text) && !reported) {
+        fprintf(stderr, "wirekeep: %s; the demo will not be kept\n",
+                I_Printable(demo.error).c_str());
+        reported = true;
+    }
+    recorder.text.clear();
+    lastwrite = std::chrono::steady_clock::now();
+}
+
+std::string I_StartDemo(const std::string &path)
+{
+    std::string why = I_OpenStream(I_AbsolutePath(path), demo);
+    if (why.empty() &&
+        !I_StreamWrite(demo, "# Recorded by wirekeep; play it with wirekeep --playback or "
+                             "wirekeep-replay.\n"))
+        why = I_CloseStream(demo);
+    lastwrite = std::chrono::steady_clock::now();
+    return why;
+}
+
+void I_DemoOptions(const I_GameOptions &o)
+{
+    recorder.text = ScriptOptionsLine(o);
+    WriteLines();
+}
+
+void I_DemoPoll(const uint8_t buttons[18])
+{
+    recorder.Poll(buttons);
+    if (std::chrono::steady_clock::now() - lastwrite >= std::chrono::milliseconds(900))
+        WriteLines();
+}
+
+std::string I_EndDemo()
+{
+    WriteLines();
+    return I_CloseStream(demo);
+}

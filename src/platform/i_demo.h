@@ -1,0 +1,19 @@
+// Demos: the button presses of a game on the desktop, recorded as a replay
+// script (i_script.h) and streamed to the disk as the game goes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/i_settings.h"
+
+// Opens the demo before anything else starts: its target checked, the first
+// line written and handed to the system, so that a wrong name or a full
+// disk stops the game before its window opens. Empty, or why not.
+std::string I_StartDemo(const std::string &path);
+// The options the game starts with, as the directive line before the polls.
+void I_DemoOptions(const I_GameOptions &o);
+// Every poll's buttons; whole lines reach the file at least once a second.
+void I_DemoPoll(const uint8_t buttons[18]);
+// The last lines written and the file renamed over the target. Empty, or
+// why not (the old demo is then as it was).
+std::string I_EndDemo();
