@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
 #include "testutil.h"
 
 namespace {
@@ -65,7 +69,8 @@ TEST(Startup, CommandLine)
         {"--scale", 2, "", "wirekeep: --scale needs a value\nusage:"},
         {"--record a --playback b", 2, "",
          "wirekeep: --record and --playback cannot go together\n"},
-        {"--playback /nonexistent/demo.txt", 2, "", "wirekeep: can't read /nonexistent/demo.txt\n"},
+        {"--playback /nonexistent/demo.txt", 2, "",
+         "wirekeep: can't read script /nonexistent/demo.txt: No such file or directory\n"},
         {"extra", 2, "", "wirekeep: unknown option 'extra'\n"},
     };
     for (auto c : cases) {
@@ -79,6 +84,42 @@ TEST(Startup, CommandLine)
     for (const char *opt : {"--help", "--version", "--fullscreen", "--window", "--scale",
                             "--config", "--record", "--playback", "WIREKEEP_SCALE", "wirekeep.ini"})
         EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+// A playback script is read as the replay tool reads one: a regular file of
+// at most 16 MB. Anything else is refused at once, before a window opens,
+// instead of hanging on a FIFO or reading /dev/zero until memory runs out.
+TEST(Startup, PlaybackOfAnythingButAFileIsRefused)
+{
+    std::string fifo = TempPath("demo.fifo"), folder = TempPath("demo.d");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder);
+    std::string big = TempPath("big.txt");
+    {
+        std::ofstream f(big);
+        std::string line(1 << 20, '#');
+        line.back() = '\n';
+        for (int i = 0; i <= 16; i++)
+            f << line;
+    }
+    std::string bad = TempPath("bad.txt");
+    std::ofstream(bad) << "3 UP\n1 JUMP\n";
+    const struct {
+        std::string path, err;
+    } cases[] = {
+        {fifo, "wirekeep: script " + fifo + " is not a regular file\n"},
+        {folder, "wirekeep: script " + folder + " is not a regular file\n"},
+        {"/dev/zero", "wirekeep: script /dev/zero is not a regular file\n"},
+        {big, "wirekeep: script " + big + " is larger than 16 MB\n"},
+        {bad, "wirekeep: script " + bad + " line 2: unknown control 'JUMP'\n"},
+    };
+    for (const auto &c : cases) {
+        GameRun r = RunGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20",
+                            "--playback " + c.path);
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, c.err) << c.path;
+        EXPECT_EQ(r.out, "") << c.path;
+    }
 }
 
 } // namespace

@@ -7,10 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "core/digest.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
@@ -41,16 +40,9 @@ static void RecordInput(const uint8_t buttons[18])
 static void OpenDemoFiles()
 {
     if (i_playbackpath) {
-        std::ifstream f(i_playbackpath, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string error;
-        if (!f) {
-            fprintf(stderr, "wirekeep: can't read %s\n", i_playbackpath);
-            exit(2);
-        }
-        if (!ParseScript(ss.str(), playback, error)) {
-            fprintf(stderr, "wirekeep: %s %s\n", i_playbackpath, error.c_str());
+        if (!LoadScript(i_playbackpath, playback, error)) {
+            fprintf(stderr, "wirekeep: %s\n", error.c_str());
             exit(2);
         }
     }
@@ -91,17 +83,6 @@ static void EndDemo()
     }
 }
 
-// FNV-1a of the picture, to compare a game with its replay.
-static unsigned long long FrameDigest()
-{
-    unsigned long long h = 1469598103934665603ull;
-    for (uint8_t c : scrbuf) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 //
 // EndGame: what a game leaves behind, the demo and the saved settings. It
 // runs at exit, before the exit hook closes audio and SDL, so that a web
@@ -117,7 +98,7 @@ static void EndGame()
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
                 "gamespeed %d volume %d frame %016llx\n",
                 count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed, (int)gamespeed,
-                (int)volume, FrameDigest());
+                (int)volume, (unsigned long long)Fnv1a(scrbuf, sizeof(scrbuf)));
 }
 
 int main(int argc, char **argv)

@@ -29,6 +29,15 @@ enum {
     JB_COUNT = 18
 };
 
+// The buttons' names in joystick button order, as replay scripts write them;
+// the settings file writes them in lower case (key_up, key_volup).
+// clang-format off
+inline constexpr const char *i_buttonnames[JB_COUNT] = {
+    "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
+    "START", "SELECT", "L", "R", "A", "B", "X", "Y", "VOLUP", "VOLDOWN",
+};
+// clang-format on
+
 // The console button a desktop key drives (an SDL key code), or -1: a pure
 // lookup in the binding table.
 int I_KeyButton(int key);
