@@ -1,45 +1,23 @@
-// The mixer: effects on channel 0 and one streamed music track.
+// The mixer: effects on channel 0 and one streamed music track, through
+// SDL_mixer on the desktop and the console, and emscripten's SDL_mixer (the
+// browser's Web Audio) in a web page.
 
 #include "platform/i_sound.h"
 #include "platform/i_desktop.h"
+#include "platform/i_mixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <mikmod.h>
 
 // The mixer is only spoken to while the device is open: after the exit hook
 // has closed it, a late call does nothing.
 static bool audioopen;
 
-//
-// SDL_mixer 1.2 starts its MOD player (libmikmod) when it opens the device,
-// but only for signed 16-bit or 8-bit output. The game asks for unsigned
-// 16-bit samples, so the MOD player is never started; yet Mix_CloseAudio
-// shuts it down regardless, and libmikmod, never started, has no output
-// driver and crashes there. We start libmikmod on its silent driver
-// ourselves so that this shutdown has something to shut down. The game
-// plays no MOD music, so nothing else changes.
-//
-static void BalanceModPlayer()
-{
-    int freq = 0, chans = 0;
-    Uint16 fmt = 0;
-    if (!Mix_QuerySpec(&freq, &fmt, &chans))
-        return;
-    if (fmt == AUDIO_S16LSB || fmt == AUDIO_S16MSB || fmt == AUDIO_U8 || fmt == AUDIO_S8)
-        return; // the mixer started it itself
-    if (md_driver)
-        return;
-    MikMod_RegisterDriver(&drv_nos);
-    md_device = 0;
-    MikMod_Init("");
-}
-
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 {
     if (Mix_OpenAudio(rate, format, channels, buffers) != 0)
         return false;
-    BalanceModPlayer();
+    I_BalanceModPlayer();
     audioopen = true;
     return true;
 }
@@ -72,12 +50,17 @@ void I_SetPanning(int channel, int left, int right)
     Mix_SetPanning(channel, left, right);
 }
 
+//
+// I_PlayChannel: a new effect cuts off the last. SDL_mixer does so itself;
+// emscripten's would start the new sound beside the old one, so the channel
+// is halted first (which on the desktop is what playing does anyway).
+//
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
 {
-    if (!audioopen)
+    if (!audioopen || !chunk)
         return;
-    if (chunk)
-        Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
+    Mix_HaltChannel(channel);
+    Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
 }
 
 I_Music *I_LoadMusic(const char *path)
@@ -108,7 +91,6 @@ void I_PauseMusic()
     Mix_PauseMusic();
 }
 
-#ifndef WIREKEEP_CONSOLE
 //
 // The desktop's pause stops the music and the effects where they are. Music
 // the game itself had paused stays paused afterwards.
@@ -131,7 +113,6 @@ void I_PauseSound(bool pause)
         Mix_Resume(-1);
     }
 }
-#endif
 
 void I_ChannelVolume(int channel, int v)
 {

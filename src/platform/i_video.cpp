@@ -1,15 +1,13 @@
-// The display: the game's 320 x 240 picture of palette indices.
+// The desktop's display: the game's 320 x 240 picture of palette indices.
 //
-// On the console it is an 8-bit surface of exactly that size, filled in one
-// block. On the desktop the window (or the whole screen) can have any size:
-// the picture is shown at the largest whole factor that fits, centred on
-// black, with square pixels, and the scaling is done here so that it is the
-// same in a window, a resized window and full screen.
+// The window (or the whole screen) can have any size: the picture is shown at
+// the largest whole factor that fits, centred on black, with square pixels,
+// and the scaling is done here so that it is the same in a window, a resized
+// window and full screen. The console's display is console/i_video_console.cpp.
 
 #include "platform/i_video.h"
 #include "platform/i_desktop.h"
 #include "platform/i_display.h"
-#include "platform/sdl_display.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -25,32 +23,10 @@ bool I_VideoNeedsSDL()
     return true;
 }
 
-#ifndef WIREKEEP_CONSOLE
 static SDL_Surface *screen;
-#endif
 
 int i_scale;
 bool i_fullscreen;
-
-#ifdef WIREKEEP_CONSOLE
-
-// The console's display is the plain 8-bit surface (sdl_display.cpp).
-bool I_SetVideoMode()
-{
-    return SDLDisplay_Open();
-}
-
-void I_SetPalette(const uint8_t *rgb)
-{
-    SDLDisplay_SetPalette(rgb);
-}
-
-void I_FinishUpdate(const uint8_t *buf)
-{
-    SDLDisplay_Show(buf);
-}
-
-#else
 
 static int desktopw, desktoph; // the screen's size before the first mode was set
 static int windowscale = 3;
@@ -60,7 +36,7 @@ static uint32_t dimmed[256]; // the same at half brightness, behind "PAUSED"
 static uint8_t lastframe[320 * 240];
 static bool haveframe;
 
-int I_MaxScale()
+static int MaxScale()
 {
     if (desktopw <= 0 || desktoph <= 0)
         return 8;
@@ -115,7 +91,7 @@ bool I_SetVideoMode()
         i_fullscreen = false;
     } else {
         windowscale = i_scale > 0 ? i_scale : 3;
-        int max = I_MaxScale();
+        int max = MaxScale();
         if (windowscale > max) {
             if (i_scale > 0)
                 fprintf(stderr, "wirekeep: scale %d does not fit the %d x %d screen; using %d\n",
@@ -272,5 +248,3 @@ bool I_SaveScreenshot()
     fflush(stdout);
     return true;
 }
-
-#endif
