@@ -34,15 +34,40 @@ TEST(Startup, NoVideoMeansNoSDL)
     EXPECT_EQ(r.out, "");
 }
 
-TEST(Startup, NoAudioDeviceIsReportedOnStandardOutput)
+//
+// Without a sound device the desktop plays on in silence, having said so on
+// one line with SDL's reason, whether SDL's sound would not start or its
+// device would not open; the game is the same game, frame for frame.
+//
+TEST(Startup, NoSoundDevicePlaysOnInSilence)
 {
-    GameRun r = RunGame(
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Unable to open audio!\n");
-    // SDL's reason follows on standard error, on one line.
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    std::string script = TempPath("silent.txt");
+    std::ofstream(script) << "#! speed 0\n40\n3 START\n30\n5 A\n60 RIGHT\n20\n";
+    const char *play = "SDL_VIDEODRIVER=dummy WIREKEEP_DEBUG=1 timeout 60";
+    GameRun heard = RunGame(std::string("SDL_AUDIODRIVER=dummy ") + play, "--playback " + script);
+    ASSERT_EQ(heard.status, 0) << heard.err;
+    size_t end = heard.err.find("wirekeep: ended after 158 frames");
+    ASSERT_NE(end, std::string::npos) << heard.err;
+    const struct {
+        const char *env, *why;
+    } cases[] = {
+        {"SDL_AUDIODRIVER=nosuchdriver",
+         "wirekeep: no sound (Audio target 'nosuchdriver' not available)"},
+        {"SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw",
+         "wirekeep: no sound ("},
+    };
+    for (const auto &c : cases) {
+        GameRun r = RunGame(std::string(c.env) + " " + play, "--playback " + script);
+        EXPECT_EQ(r.status, 0) << c.env << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.env;
+        EXPECT_EQ(r.err.rfind(c.why, 0), 0u) << c.env << ": " << r.err;
+        size_t nl = r.err.find('\n');
+        ASSERT_NE(nl, std::string::npos) << c.env;
+        EXPECT_NE(r.err.substr(0, nl).find("; playing on in silence"), std::string::npos) << r.err;
+        // The rest is what the game with sound said: the same last frame.
+        EXPECT_EQ(r.err.substr(r.err.find("wirekeep: ended after")), heard.err.substr(end))
+            << c.env;
+    }
 }
 
 TEST(Startup, NoDisplayIsSaidUnlessADriverWasNamed)
@@ -52,6 +77,18 @@ TEST(Startup, NoDisplayIsSaidUnlessADriverWasNamed)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no display: set DISPLAY, or SDL_VIDEODRIVER\n"), std::string::npos)
         << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// A display that is named but cannot be reached is named in the message,
+// and no other library's complaint comes before it.
+TEST(Startup, AnUnreachableDisplayIsNamed)
+{
+    GameRun r = RunGame("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "
+                        "DISPLAY=:7319 SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("wirekeep: can't open display :7319", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(r.out, "");
 }
 

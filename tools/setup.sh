@@ -10,7 +10,7 @@ libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev"
 # clang's libFuzzer and valgrind for the script fuzzer and the start-up check.
 WIREKEEP_TEST_PACKAGES="libgtest-dev libbenchmark-dev python3 clang libclang-rt-dev valgrind \
 emscripten nodejs chromium"
-WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
+WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick x11-utils"
 
 # Installs the Debian packages named that are not installed yet (apt-get
 # update first, as on a fresh machine).

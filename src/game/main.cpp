@@ -25,9 +25,15 @@ static Script playback;
 static ScriptRecorder recorder;
 static FILE *recordfile;
 
+static uint64_t playbackpolls, playedpolls;
+
+// The game played back ends with the frame whose poll was the script's last,
+// as the recorded game ended with it.
 static void PlaybackInput(uint8_t buttons[18])
 {
     playback.Next(buttons);
+    if (++playedpolls >= playbackpolls)
+        GameLoopEnabled = 0;
 }
 
 static void RecordInput(const uint8_t buttons[18])
@@ -60,6 +66,8 @@ static void StartDemo()
     if (i_playbackpath) {
         // The script's own options, not the saved ones: the same game.
         ApplyOptions(playback.options);
+        for (const ScriptStep &step : playback.steps)
+            playbackpolls += (uint64_t)step.polls;
         i_scriptinput = PlaybackInput;
         i_playback = true;
         return;

@@ -4,6 +4,7 @@
 #include "platform/i_desktop.h"
 #include "platform/i_display.h"
 #include "platform/i_input.h"
+#include "platform/i_mixer.h"
 #include "platform/i_pace.h"
 #include "platform/i_system.h"
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
+#include <string>
 
 //
 // The compatibility layer's own settings, as defaults only, so that the same
@@ -24,53 +27,111 @@
 // picture's scale are the platform's own (i_video.cpp): the layer's window
 // scaling works only for windows that cannot be resized.
 //
-static void SetDesktopDefaults()
-{
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
-    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
-}
-
 static bool Named(const char *var)
 {
     const char *v = getenv(var);
     return v && *v;
 }
 
-//
-// With no display SDL falls back to a driver nobody sees, and the game would
-// run invisibly; unless such a driver was asked for by name, say so and stop.
-//
-static void CheckDisplay(bool started)
+// Whether the video driver was named here rather than by the player.
+static bool x11bydefault;
+
+static void SetDesktopDefaults()
 {
-    if (Named("SDL_VIDEODRIVER"))
-        return;
-    bool none;
-    if (started) {
-        char driver[32] = "";
-        SDL_VideoDriverName(driver, sizeof(driver));
-        none = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    } else {
-        none = !Named("DISPLAY") && !Named("WAYLAND_DISPLAY");
-    }
-    if (none) {
-        fprintf(stderr, "no display: set DISPLAY, or SDL_VIDEODRIVER\n");
-        exit(1);
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+    // With an X display and no Wayland one, X it is: SDL would otherwise try
+    // Wayland after an X server that does not answer, whose library then
+    // prints its own complaint before ours.
+    if (!Named("SDL_VIDEODRIVER") && Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        x11bydefault = true;
     }
 }
 
 //
-// I_Init: without a window (the null video driver) SDL's video is never
-// started; the controller and the mixer come up all the same.
+// With no display SDL either does not start its video or falls back to a
+// driver nobody sees, and the game would run invisibly; unless such a driver
+// was asked for by name, say which display could not be reached (or that
+// none was named) and stop.
 //
+static void CheckDisplay(bool started)
+{
+    if (Named("SDL_VIDEODRIVER") && !x11bydefault)
+        return;
+    bool none = !started;
+    if (started) {
+        char driver[32] = "";
+        SDL_VideoDriverName(driver, sizeof(driver));
+        none = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    }
+    if (!none)
+        return;
+    const char *why = started ? "no window would show on it" : SDL_GetError();
+    if (Named("DISPLAY"))
+        fprintf(stderr, "wirekeep: can't open display %s (%s)\n", getenv("DISPLAY"), why);
+    else if (Named("WAYLAND_DISPLAY"))
+        fprintf(stderr, "wirekeep: can't open Wayland display %s (%s)\n", getenv("WAYLAND_DISPLAY"),
+                why);
+    else
+        fprintf(stderr, "no display: set DISPLAY, or SDL_VIDEODRIVER\n");
+    exit(1);
+}
+
+//
+// I_Init: without a window (the null video driver) SDL's video is never
+// started; the controller and the mixer come up all the same. Sound comes up
+// on its own, so that a machine without it still plays (I_PlayOnWithoutSound).
+//
+static std::string audiofailure;
+
+//
+// ALSA's library prints its own lines for a card that is not there, before
+// SDL gives up on it; the game says it once instead, with SDL's reason.
+// WIREKEEP_DEBUG keeps them.
+//
+static void SilentAlsa(const char *file, int line, const char *function, int err, const char *fmt,
+                       ...)
+{}
+
+static void QuietAlsa()
+{
+    if (getenv("WIREKEEP_DEBUG"))
+        return;
+    void *lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib)
+        return;
+    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    auto sethandler = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    if (sethandler)
+        sethandler(SilentAlsa);
+}
+
 int I_Init()
 {
     SetDesktopDefaults();
     Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
-    int r = SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
+    int r = SDL_Init(video | SDL_INIT_JOYSTICK);
     if (video)
         CheckDisplay(r == 0);
+    QuietAlsa();
+    if (r == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        audiofailure = SDL_GetError();
     return r;
+}
+
+//
+// No sound device (none in a virtual machine or a remote session, a sound
+// server that is down, a driver that will not open): the game plays on, and
+// only nothing is heard. The game's sounds still happen and are reported as
+// ever; the mixer just takes no part.
+//
+bool I_PlayOnWithoutSound(const char *why)
+{
+    fprintf(stderr, "wirekeep: no sound (%s); playing on in silence\n",
+            audiofailure.empty() ? why : audiofailure.c_str());
+    return true;
 }
 
 //

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
@@ -40,12 +42,81 @@ int I_NumJoysticks()
     return 1; // the keyboard is always there
 }
 
-void *I_OpenJoystick()
+static void OpenPad()
 {
-    if (!i_scriptinput && SDL_NumJoysticks() > 0) {
+    if (SDL_NumJoysticks() > 0) {
         vpad.pad = SDL_JoystickOpen(0);
         if (!vpad.pad)
             fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+    }
+}
+
+//
+// A gamepad may be plugged in or pulled out at any time, but SDL 1.2 lists
+// the pads once, when its joystick part starts, and has no event for either.
+// The system's input devices are watched instead (inotify on /dev/input); a
+// moment after one comes or goes, once the system has set it up, the change
+// is noted (I_PadsChanged), and the next pump of events starts SDL's joystick
+// part again, which lists the pads anew, and takes the first. A pad pulled
+// out is no longer read, so none of its buttons stays down; the keyboard is
+// read throughout.
+//
+static bool padschanged; // the pads are to be listed anew at the next pump
+
+static int padwatch = -1;
+static double rescanat; // ms on the monotonic clock; 0 when none is due
+
+static void WatchPads()
+{
+    padwatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (padwatch >= 0 &&
+        inotify_add_watch(padwatch, "/dev/input", IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+        close(padwatch);
+        padwatch = -1;
+    }
+}
+
+static void CheckPadWatch()
+{
+    if (padwatch < 0)
+        return;
+    alignas(inotify_event) char buf[4096];
+    ssize_t n;
+    while ((n = read(padwatch, buf, sizeof(buf))) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const inotify_event *e = reinterpret_cast<const inotify_event *>(buf + at);
+            if (e->len > 0 && (strncmp(e->name, "js", 2) == 0 || strncmp(e->name, "event", 5) == 0))
+                rescanat = I_NowMs() + 500;
+            at += sizeof(inotify_event) + e->len;
+        }
+    }
+    if (rescanat > 0 && I_NowMs() >= rescanat) {
+        rescanat = 0;
+        I_PadsChanged();
+    }
+}
+
+void I_PadsChanged()
+{
+    padschanged = true;
+}
+
+static void RescanPads()
+{
+    if (i_scriptinput)
+        return;
+    vpad.pad = nullptr; // the old handle goes with the joystick part
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0)
+        OpenPad();
+}
+
+void *I_OpenJoystick()
+{
+    if (!i_scriptinput) {
+        OpenPad();
+        if (padwatch < 0)
+            WatchPads();
     }
     return &vpad;
 }
@@ -140,6 +211,11 @@ static void HandleEvent(const SDL_Event &ev)
 
 void I_PumpEvents()
 {
+    CheckPadWatch();
+    if (padschanged) {
+        padschanged = false;
+        RescanPads();
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         HandleEvent(ev);

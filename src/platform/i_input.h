@@ -51,6 +51,9 @@ const char *I_KeyName(int key);                   // as the settings file writes
 int I_KeyFromName(const char *name);              // -1 for a name no key has
 
 int I_NumJoysticks();
+// A gamepad came or went: the desktop lists its pads anew at the next update
+// (the platform says so itself when the system's input devices change).
+void I_PadsChanged();
 void *I_OpenJoystick(); // null on failure (I_GetError tells why)
 void I_JoystickUpdate();
 int I_JoystickButton(void *joy, int n);

@@ -15,8 +15,9 @@ static bool audioopen;
 
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 {
-    if (Mix_OpenAudio(rate, format, channels, buffers) != 0)
-        return false;
+    // Opening the device would try to start SDL's sound again.
+    if (!SDL_WasInit(SDL_INIT_AUDIO) || Mix_OpenAudio(rate, format, channels, buffers) != 0)
+        return I_PlayOnWithoutSound(SDL_GetError());
     I_BalanceModPlayer();
     audioopen = true;
     return true;
