@@ -33,7 +33,9 @@ for speed in 3 2 1 0; do
     mkdir -p "$work/config/wirekeep"
     echo "speed = $speed" > "$work/config/wirekeep/wirekeep.ini"
     "$game" 2> "$work/err" > /dev/null & pid=$!
-    sleep 3
+    # Measured from the first report on, however long a loaded machine takes to get there.
+    for i in $(seq 50); do grep -q passes "$work/err" && break; sleep 0.2; done
+    sleep 2
     set -- $(last "$work/err"); n0=$1 t0=$2; c0=$(cputicks $pid)
     sleep 10
     set -- $(last "$work/err"); n1=$1 t1=$2; c1=$(cputicks $pid)
