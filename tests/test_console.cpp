@@ -32,9 +32,7 @@ TEST(ConsoleRegisters, DesktopBuildLeavesTheMachineAlone)
 {
     MEM_REG = nullptr;
     RamHack();
-#ifndef WIREKEEP_CONSOLE
     EXPECT_EQ(MEM_REG, nullptr) << "/dev/mem must never be mapped off the console";
-#endif
 }
 
 } // namespace

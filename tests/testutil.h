@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/digest.h"
 #include "core/hooks.h"
 #include "core/input.h"
 #include "core/state.h"
@@ -160,12 +161,7 @@ inline long long JsonNumber(const std::string &json, const std::string &key)
 // FNV-1a of a byte string, for golden digests of frames and states.
 inline uint64_t Digest(const std::string &bytes)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
+    return Fnv1a(bytes.data(), bytes.size());
 }
 
 // What the game reported through its event hook ("sound 0", "music 128"), in order.

@@ -11,7 +11,7 @@ WIREKEEP_TEST_PACKAGES="libgtest-dev python3 valgrind clang-format ccache"
 # and Chromium for the browser's checks (the cross scripts install their own).
 WIREKEEP_ALL_PACKAGES="libbenchmark-dev clang libclang-rt-dev emscripten nodejs chromium"
 # The desktop checks under a virtual display (tools/check/desktopcheck.sh).
-WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick"
+WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick x11-utils"
 
 # Installs the Debian packages named that are not installed yet (apt-get
 # update first, as on a fresh machine).

@@ -7,10 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "core/digest.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
@@ -28,9 +27,15 @@ static Script playback;
 static I_GameOptions startoptions; // as the game began, to save only what changed
 static int exitstatus;             // non-zero once a file the game leaves was not written
 
+static uint64_t playbackpolls, playedpolls;
+
+// The game played back ends with the frame whose poll was the script's last,
+// as the recorded game ended with it.
 static void PlaybackInput(uint8_t buttons[18])
 {
     playback.Next(buttons);
+    if (++playedpolls >= playbackpolls)
+        GameLoopEnabled = 0;
 }
 
 static void RecordInput(const uint8_t buttons[18])
@@ -43,17 +48,9 @@ static void RecordInput(const uint8_t buttons[18])
 static void OpenDemoFiles()
 {
     if (i_playbackpath) {
-        std::ifstream f(i_playbackpath, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
         std::string error;
-        if (!f) {
-            fprintf(stderr, "wirekeep: can't read %s\n", i_playbackpath);
-            exit(2);
-        }
-        if (!ParseScript(ss.str(), playback, error)) {
-            fprintf(stderr, "wirekeep: %s %s\n", I_Printable(i_playbackpath).c_str(),
-                    I_Printable(error).c_str());
+        if (!LoadScript(i_playbackpath, playback, error)) {
+            fprintf(stderr, "wirekeep: %s\n", error.c_str());
             exit(2);
         }
     }
@@ -71,6 +68,8 @@ static void StartDemo()
     if (i_playbackpath) {
         // The script's own options, not the saved ones: the same game.
         ApplyOptions(playback.options);
+        for (const ScriptStep &step : playback.steps)
+            playbackpolls += (uint64_t)step.polls;
         i_scriptinput = PlaybackInput;
         i_playback = true;
         return;
@@ -94,17 +93,6 @@ static void EndDemo()
     }
 }
 
-// FNV-1a of the picture, to compare a game with its replay.
-static unsigned long long FrameDigest()
-{
-    unsigned long long h = 1469598103934665603ull;
-    for (uint8_t c : scrbuf) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 //
 // EndGame: what a game leaves behind, the demo and the saved settings, once.
 // It runs when the frame loop returns, and at exit, before the exit hook
@@ -125,7 +113,7 @@ static void EndGame()
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
                 "gamespeed %d volume %d frame %016llx\n",
                 count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed, (int)gamespeed,
-                (int)volume, FrameDigest());
+                (int)volume, (unsigned long long)Fnv1a(scrbuf, sizeof(scrbuf)));
 }
 
 int main(int argc, char **argv)

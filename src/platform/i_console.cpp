@@ -1,21 +1,10 @@
-// The handheld console's own pieces. Only the console build touches its
-// registers or starts its menu program; on any other machine /dev/mem would
-// reach real hardware, so it is never opened there.
+// The handheld console's memory-timing tweak, written against a window of
+// registers so that it can be checked on any machine. Only the console's own
+// game maps the real registers (console/i_console_hw.cpp); everywhere else
+// /dev/mem would reach real hardware, so it is never opened
+// (null/i_console_null.cpp).
 
 #include "platform/i_console.h"
-
-// The console's hardware is touched only by the console's own game: its
-// replay tool and tests (the headless platform) never open /dev/mem nor
-// leave for the menu program.
-#if defined(WIREKEEP_CONSOLE) && !defined(WIREKEEP_HEADLESS)
-#define CONSOLE_HARDWARE 1
-#endif
-
-#ifdef CONSOLE_HARDWARE
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 volatile uint16_t *MEM_REG = nullptr;
 
@@ -42,33 +31,4 @@ void RamHackRegisters(volatile uint16_t *window)
     SetField(window, 0x3802, 8, 0);
     SetField(window, 0x3802, 4, 1);
     SetField(window, 0x3802, 0, 1);
-}
-
-#ifdef CONSOLE_HARDWARE
-static int32_t gp2x_dev = 0;
-#endif
-
-void RamHack()
-{
-#ifdef CONSOLE_HARDWARE
-    gp2x_dev = open("/dev/mem", O_RDWR);
-    if (gp2x_dev < 0)
-        return; // no rights: run with the timings as they are
-    void *p = mmap(nullptr, 0x10000, PROT_READ | PROT_WRITE, MAP_SHARED, gp2x_dev, 0xC0000000);
-    if (p != MAP_FAILED) {
-        MEM_REG = static_cast<volatile uint16_t *>(p);
-        RamHackRegisters(MEM_REG);
-    }
-    close(gp2x_dev);
-#endif
-}
-
-void I_ReturnToMenu()
-{
-#ifdef CONSOLE_HARDWARE
-    // If the menu program will not start, the process just ends.
-    if (chdir("/usr/gp2x") != 0) {
-    }
-    execl("/usr/gp2x/gp2xmenu", "/usr/gp2x/gp2xmenu", (char *)nullptr);
-#endif
 }

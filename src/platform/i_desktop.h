@@ -9,6 +9,19 @@ void I_ResizeWindow(int w, int h);
 void I_Present(bool paused); // shows the last frame again, dimmed under "PAUSED" when paused
 bool I_SaveScreenshot();     // the last frame as a PNG; prints the path
 
+// What SDL 1.2 cannot tell of the window, asked of the SDL 2 beneath it
+// (i_sdl2.cpp); false, or nothing done, where there is none.
+struct I_Area {
+    int x, y, w, h;
+};
+struct I_Frame {
+    int top, left, bottom, right;
+};
+bool I_UsableArea(I_Area &a);   // the screen less the desktop's panels
+bool I_WindowFrame(I_Frame &f); // the window manager's frame, once the window is shown
+void I_SetWindowMinimum(int w, int h);
+void I_PlaceWindow(int x, int y); // the picture's top-left corner on the screen
+
 // The pause: the Pause key (or P), and losing focus or being minimised.
 enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
 extern int i_pausereasons;     // PAUSE_ bits; no passes run while any is set

@@ -1,15 +1,15 @@
-// The controller: the console's joystick 0, or on the desktop one virtual pad
-// of 18 buttons driven by the keyboard and a connected gamepad.
+// The desktop's controller: one virtual pad of 18 buttons driven by the
+// keyboard (the table in i_keys.cpp) and a gamepad, and the window's events.
 
 #include "platform/i_input.h"
+#include "platform/i_desktop.h"
 #include "platform/i_system.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <strings.h>
-#include <vector>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
 void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
@@ -17,172 +17,6 @@ bool i_playback;
 bool i_pauseonfocusloss = true;
 
 static bool quitrequested;
-
-//
-// The desktop keys. One table for the keyboard (and one for the gamepad
-// below), so that a port can change them in one place; the settings file
-// rebinds them (I_BindKeys). A key drives at most one button; a button may
-// have several keys.
-//
-struct KeyBinding {
-    int key; // an SDLKey
-    int button;
-};
-
-// clang-format off
-static const KeyBinding defaultbindings[] = {
-    {SDLK_UP, JB_UP},         {SDLK_DOWN, JB_DOWN},
-    {SDLK_LEFT, JB_LEFT},     {SDLK_RIGHT, JB_RIGHT},
-    {SDLK_KP8, JB_UP},        {SDLK_KP2, JB_DOWN},
-    {SDLK_KP4, JB_LEFT},      {SDLK_KP6, JB_RIGHT},
-    {SDLK_KP7, JB_UPLEFT},    {SDLK_KP9, JB_UPRIGHT},
-    {SDLK_KP1, JB_DOWNLEFT},  {SDLK_KP3, JB_DOWNRIGHT},
-    {SDLK_z, JB_A},           {SDLK_SPACE, JB_A},
-    {SDLK_x, JB_B},
-    {SDLK_s, JB_X},
-    {SDLK_a, JB_Y},
-    {SDLK_q, JB_L},
-    {SDLK_w, JB_R},
-    {SDLK_RETURN, JB_START},  {SDLK_ESCAPE, JB_START},
-    {SDLK_TAB, JB_SELECT},
-    {SDLK_EQUALS, JB_VOLUP},  {SDLK_PLUS, JB_VOLUP},   {SDLK_KP_PLUS, JB_VOLUP},
-    {SDLK_MINUS, JB_VOLDOWN}, {SDLK_KP_MINUS, JB_VOLDOWN},
-};
-// clang-format on
-
-// The table in use: the defaults until the settings file rebinds keys at
-// start-up.
-static std::vector<KeyBinding> keybindings(std::begin(defaultbindings), std::end(defaultbindings));
-
-int I_KeyButton(int key)
-{
-    for (const KeyBinding &kb : keybindings)
-        if (kb.key == key)
-            return kb.button;
-    return -1;
-}
-
-// Keys the desktop keeps for itself: fullscreen, screenshot, pause.
-static bool ReservedKey(int key)
-{
-    return key == SDLK_F11 || key == SDLK_F12 || key == SDLK_PAUSE;
-}
-
-bool I_BindKeys(int button, const int *keys, int n)
-{
-    if (button < 0 || button >= JB_COUNT)
-        return false;
-    for (int i = 0; i < n; i++)
-        if (keys[i] <= SDLK_UNKNOWN || keys[i] >= SDLK_LAST || ReservedKey(keys[i]))
-            return false;
-    // The button's old keys go, and so do the new keys' old buttons.
-    std::vector<KeyBinding> kept;
-    for (const KeyBinding &kb : keybindings) {
-        bool drop = kb.button == button;
-        for (int k = 0; k < n; k++)
-            drop |= kb.key == keys[k];
-        if (!drop)
-            kept.push_back(kb);
-    }
-    for (int k = 0; k < n; k++)
-        kept.push_back({keys[k], button});
-    keybindings = kept;
-    return true;
-}
-
-int I_ButtonKeys(int button, int *keys, int max)
-{
-    int n = 0;
-    for (const KeyBinding &kb : keybindings)
-        if (kb.button == button && n < max)
-            keys[n++] = kb.key;
-    return n;
-}
-
-void I_ResetKeys()
-{
-    keybindings.assign(std::begin(defaultbindings), std::end(defaultbindings));
-}
-
-//
-// Key names are SDL's own ("up", "z", "space", "[8]" for the keypad's 8),
-// matched without regard to case; "comma", "semicolon" and "hash" name the
-// three keys whose own names would end a list or start a comment in the
-// settings file.
-//
-const char *I_KeyName(int key)
-{
-    if (key == SDLK_COMMA)
-        return "comma";
-    if (key == SDLK_SEMICOLON)
-        return "semicolon";
-    if (key == SDLK_HASH)
-        return "hash";
-    if (key <= SDLK_UNKNOWN || key >= SDLK_LAST)
-        return "";
-    return SDL_GetKeyName(static_cast<SDLKey>(key));
-}
-
-int I_KeyFromName(const char *name)
-{
-    if (!*name)
-        return -1;
-    for (int k = SDLK_FIRST + 1; k < SDLK_LAST; k++) {
-        const char *n = I_KeyName(k);
-        if (*n && strcasecmp(n, name) == 0 && strcasecmp(n, "unknown key") != 0)
-            return k;
-    }
-    return -1;
-}
-
-#ifdef WIREKEEP_CONSOLE
-
-static uint8_t scripted[JB_COUNT];
-
-// A replay script is a controller of its own, whether or not the console's
-// is there.
-int I_NumJoysticks()
-{
-    return i_scriptinput ? 1 : SDL_NumJoysticks();
-}
-
-void *I_OpenJoystick()
-{
-    return i_scriptinput ? static_cast<void *>(scripted) : SDL_JoystickOpen(0);
-}
-
-void I_JoystickUpdate()
-{
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-        if (ev.type == SDL_QUIT)
-            quitrequested = true;
-    SDL_JoystickUpdate();
-    if (i_scriptinput)
-        i_scriptinput(scripted);
-    if (i_recordinput) {
-        uint8_t b[JB_COUNT];
-        for (int n = 0; n < JB_COUNT; n++)
-            b[n] = (uint8_t)I_JoystickButton(I_OpenJoystick(), n);
-        i_recordinput(b);
-    }
-}
-
-bool I_AnyKeyPressed()
-{
-    return false; // the console's buttons are all the game's own
-}
-
-int I_JoystickButton(void *joy, int n)
-{
-    if (i_scriptinput)
-        return n >= 0 && n < JB_COUNT ? scripted[n] : 0;
-    return SDL_JoystickGetButton(static_cast<SDL_Joystick *>(joy), n);
-}
-
-#else
-
-#include "platform/i_desktop.h"
 
 int i_pausereasons;
 static bool anykeypressed;
@@ -209,12 +43,81 @@ int I_NumJoysticks()
     return 1; // the keyboard is always there
 }
 
-void *I_OpenJoystick()
+static void OpenPad()
 {
-    if (!i_scriptinput && SDL_NumJoysticks() > 0) {
+    if (SDL_NumJoysticks() > 0) {
         vpad.pad = SDL_JoystickOpen(0);
         if (!vpad.pad)
             fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+    }
+}
+
+//
+// A gamepad may be plugged in or pulled out at any time, but SDL 1.2 lists
+// the pads once, when its joystick part starts, and has no event for either.
+// The system's input devices are watched instead (inotify on /dev/input); a
+// moment after one comes or goes, once the system has set it up, the change
+// is noted (I_PadsChanged), and the next pump of events starts SDL's joystick
+// part again, which lists the pads anew, and takes the first. A pad pulled
+// out is no longer read, so none of its buttons stays down; the keyboard is
+// read throughout.
+//
+static bool padschanged; // the pads are to be listed anew at the next pump
+
+static int padwatch = -1;
+static double rescanat; // ms on the monotonic clock; 0 when none is due
+
+static void WatchPads()
+{
+    padwatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (padwatch >= 0 &&
+        inotify_add_watch(padwatch, "/dev/input", IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
+        close(padwatch);
+        padwatch = -1;
+    }
+}
+
+static void CheckPadWatch()
+{
+    if (padwatch < 0)
+        return;
+    alignas(inotify_event) char buf[4096];
+    ssize_t n;
+    while ((n = read(padwatch, buf, sizeof(buf))) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const inotify_event *e = reinterpret_cast<const inotify_event *>(buf + at);
+            if (e->len > 0 && (strncmp(e->name, "js", 2) == 0 || strncmp(e->name, "event", 5) == 0))
+                rescanat = I_NowMs() + 500;
+            at += sizeof(inotify_event) + e->len;
+        }
+    }
+    if (rescanat > 0 && I_NowMs() >= rescanat) {
+        rescanat = 0;
+        I_PadsChanged();
+    }
+}
+
+void I_PadsChanged()
+{
+    padschanged = true;
+}
+
+static void RescanPads()
+{
+    if (i_scriptinput)
+        return;
+    vpad.pad = nullptr; // the old handle goes with the joystick part
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0)
+        OpenPad();
+}
+
+void *I_OpenJoystick()
+{
+    if (!i_scriptinput) {
+        OpenPad();
+        if (padwatch < 0)
+            WatchPads();
     }
     return &vpad;
 }
@@ -309,12 +212,17 @@ static void HandleEvent(const SDL_Event &ev)
 
 void I_PumpEvents()
 {
+    CheckPadWatch();
+    if (padschanged) {
+        padschanged = false;
+        RescanPads();
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
         HandleEvent(ev);
 }
 
-void I_ReadDevices(uint8_t buttons[18])
+static void ReadDevices(uint8_t buttons[18])
 {
     int nkeys = 0;
     const Uint8 *keys = SDL_GetKeyState(&nkeys);
@@ -342,7 +250,7 @@ void I_JoystickUpdate()
     if (i_scriptinput)
         i_scriptinput(vpad.buttons);
     else
-        I_ReadDevices(vpad.buttons);
+        ReadDevices(vpad.buttons);
     if (i_recordinput)
         i_recordinput(vpad.buttons);
 }
@@ -357,8 +265,6 @@ bool I_AnyKeyPressed()
 {
     return anykeypressed;
 }
-
-#endif
 
 // Closing the window, or a stop signal (SIGTERM, SIGINT, SIGHUP), ends the
 // game as the end screen does: its settings and demo are written on the way out.

@@ -29,6 +29,15 @@ enum {
     JB_COUNT = 18
 };
 
+// The buttons' names in joystick button order, as replay scripts write them;
+// the settings file writes them in lower case (key_up, key_volup).
+// clang-format off
+inline constexpr const char *i_buttonnames[JB_COUNT] = {
+    "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
+    "START", "SELECT", "L", "R", "A", "B", "X", "Y", "VOLUP", "VOLDOWN",
+};
+// clang-format on
+
 // The console button a desktop key drives (an SDL key code), or -1: a pure
 // lookup in the binding table.
 int I_KeyButton(int key);
@@ -42,6 +51,9 @@ const char *I_KeyName(int key);                   // as the settings file writes
 int I_KeyFromName(const char *name);              // -1 for a name no key has
 
 int I_NumJoysticks();
+// A gamepad came or went: the desktop lists its pads anew at the next update
+// (the platform says so itself when the system's input devices change).
+void I_PadsChanged();
 void *I_OpenJoystick(); // null on failure (I_GetError tells why)
 void I_JoystickUpdate();
 int I_JoystickButton(void *joy, int n);

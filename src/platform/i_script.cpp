@@ -1,21 +1,17 @@
 // Replay scripts: the polls of a game as text, for the replay tool, demos and playback.
 
 #include "platform/i_script.h"
+#include "platform/i_input.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/i_file.h"
 
-static const char *const controlnames[18] = {
-    "UP",     "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT", "START",
-    "SELECT", "L",      "R",    "A",        "B",    "X",         "Y",     "VOLUP",   "VOLDOWN",
-};
-
 int ControlButton(const std::string &name)
 {
-    for (int i = 0; i < 18; i++)
-        if (name == controlnames[i])
+    for (int i = 0; i < JB_COUNT; i++)
+        if (name == i_buttonnames[i])
             return i;
     return -1;
 }
@@ -40,26 +36,13 @@ static bool ParsePolls(const std::string &word, int &out)
     return true;
 }
 
-// The options a directive may set, with their ranges.
-struct OptionName {
-    const char *name;
-    int I_GameOptions::*field;
-    int lo, hi;
-};
-
-static const OptionName optionnames[] = {
-    {"speed", &I_GameOptions::speed, 0, 3},     {"sound", &I_GameOptions::sound, 0, 1},
-    {"music", &I_GameOptions::music, 0, 1},     {"blend", &I_GameOptions::blend, 0, 1},
-    {"volume", &I_GameOptions::volume, 0, 127},
-};
-
 static bool ParseDirective(const std::string &line, I_GameOptions &o, std::string &error)
 {
     std::istringstream words(line.substr(2));
     std::string name, value;
     while (words >> name) {
-        const OptionName *opt = nullptr;
-        for (const OptionName &n : optionnames)
+        const I_OptionField *opt = nullptr;
+        for (const I_OptionField &n : i_optionfields)
             if (name == n.name)
                 opt = &n;
         if (!opt) {
@@ -169,7 +152,7 @@ void Script::Next(uint8_t buttons[18])
 std::string ScriptOptionsLine(const I_GameOptions &o)
 {
     std::string line = "#!";
-    for (const OptionName &n : optionnames)
+    for (const I_OptionField &n : i_optionfields)
         if (o.*(n.field) >= 0)
             line += std::string(" ") + n.name + " " + std::to_string(o.*(n.field));
     return line + "\n";
@@ -195,7 +178,7 @@ std::string ScriptRecorder::Finish()
         text += std::to_string(polls);
         for (int i = 0; i < 18; i++)
             if ((down >> i) & 1)
-                text += std::string(" ") + controlnames[i];
+                text += std::string(" ") + i_buttonnames[i];
         text += "\n";
         polls = 0;
     }

@@ -31,10 +31,20 @@ static std::string settingstext;
 static bool settingsexisted, settingsrefused;
 static std::string startkeys[18]; // each button's keys after reading, as written
 
-// The console buttons' names in the settings file, in joystick button order.
-static const char *const buttonnames[18] = {
-    "up",     "upleft", "left", "downleft", "down", "downright", "right", "upright", "start",
-    "select", "l",      "r",    "a",        "b",    "x",         "y",     "volup",   "voldown",
+// A console button's key line in the file: key_ and its name in lower case.
+static std::string KeySetting(int button)
+{
+    std::string name = "key_";
+    for (const char *c = i_buttonnames[button]; *c; c++)
+        name += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    return name;
+}
+
+// The window's settings, beside the game's own options.
+static const I_Field<I_Settings> windowfields[] = {
+    {"scale", &I_Settings::scale, 0, 1000},
+    {"fullscreen", &I_Settings::fullscreen, 0, 1},
+    {"pause_on_focus_loss", &I_Settings::pauseonfocusloss, 0, 1},
 };
 
 std::string I_DefaultSettingsPath()
@@ -75,13 +85,6 @@ struct Reading {
     std::vector<std::string> notes; // what the line did that the player may not expect
 };
 
-static std::string Upper(std::string s)
-{
-    for (char &c : s)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 //
 // A key bound to a button leaves the button it drove before; say so, or a
 // player who binds 'w' to UP finds R without a key and no word why.
@@ -95,7 +98,7 @@ static void NoteTakenKeys(Reading *r, int button, const int *keys, int n)
         int left[32];
         int still = I_ButtonKeys(was, left, 32) - 1;
         r->notes.push_back(std::string("key '") + I_KeyName(keys[i]) + "' now drives " +
-                           Upper(buttonnames[button]) + " instead of " + Upper(buttonnames[was]) +
+                           std::string(i_buttonnames[button]) + " instead of " + i_buttonnames[was] +
                            (still > 0 ? "" : ", which has no key left"));
     }
 }
@@ -113,12 +116,11 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
         int *field;
         int lo, hi;
     };
-    const Number numbers[] = {
-        {"speed", &s.game.speed, 0, 3},      {"sound", &s.game.sound, 0, 1},
-        {"music", &s.game.music, 0, 1},      {"blend", &s.game.blend, 0, 1},
-        {"volume", &s.game.volume, 0, 127},  {"scale", &s.scale, 0, 1000},
-        {"fullscreen", &s.fullscreen, 0, 1}, {"pause_on_focus_loss", &s.pauseonfocusloss, 0, 1},
-    };
+    std::vector<Number> numbers;
+    for (const I_OptionField &f : i_optionfields)
+        numbers.push_back({f.name, &(s.game.*(f.field)), f.lo, f.hi});
+    for (const I_Field<I_Settings> &f : windowfields)
+        numbers.push_back({f.name, &(s.*(f.field)), f.lo, f.hi});
     for (const Number &n : numbers) {
         if (strcmp(name, n.name) != 0)
             continue;
@@ -129,35 +131,33 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
         }
         return 1;
     }
-    if (strncmp(name, "key_", 4) == 0) {
-        for (int b = 0; b < 18; b++) {
-            if (strcmp(name + 4, buttonnames[b]) != 0)
-                continue;
-            int keys[16], n = 0;
-            std::stringstream list(value);
-            std::string word;
-            while (std::getline(list, word, ',')) {
-                word = Trim(word);
-                int k = I_KeyFromName(word.c_str());
-                if (k < 0) {
-                    r->problem = "no key is called '" + word + "'";
-                    return 0;
-                }
-                if (n == 16) {
-                    r->problem = std::string("too many keys for ") + name;
-                    return 0;
-                }
-                keys[n++] = k;
-            }
-            std::vector<std::string> before = r->notes;
-            NoteTakenKeys(r, b, keys, n);
-            if (!I_BindKeys(b, keys, n)) {
-                r->notes = before;
-                r->problem = "F11, F12 and Pause are the desktop's own keys";
+    for (int b = 0; b < JB_COUNT; b++) {
+        if (KeySetting(b) != name)
+            continue;
+        int keys[16], n = 0;
+        std::stringstream list(value);
+        std::string word;
+        while (std::getline(list, word, ',')) {
+            word = Trim(word);
+            int k = I_KeyFromName(word.c_str());
+            if (k < 0) {
+                r->problem = "no key is called '" + word + "'";
                 return 0;
             }
-            return 1;
+            if (n == 16) {
+                r->problem = std::string("too many keys for ") + name;
+                return 0;
+            }
+            keys[n++] = k;
         }
+        std::vector<std::string> before = r->notes;
+        NoteTakenKeys(r, b, keys, n);
+        if (!I_BindKeys(b, keys, n)) {
+            r->notes = before;
+            r->problem = "F11, F12 and Pause are the desktop's own keys";
+            return 0;
+        }
+        return 1;
     }
     r->problem = std::string("unknown setting '") + name + "'";
     return 0;
@@ -257,31 +257,27 @@ std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s,
 static std::string SettingsText(const I_Settings &s)
 {
     std::ostringstream o;
-    auto opt = [&](const char *name, int v, const char *what) {
-        if (v >= 0)
-            o << name << " = " << v << "\n";
-        else
-            o << "# " << name << " = (the game's own start value) " << what << "\n";
-    };
     o << "# Wirekeep's settings, written when the game ends. One 'name = value' a line;\n"
          "# '#' or ';' starts a comment.\n\n"
          "# The options menu: speed 0 FASTEST, 1 FAST, 2 MEDIUM, 3 SLOW; the rest 0 off, 1 on.\n";
-    opt("speed", s.game.speed, "");
-    opt("sound", s.game.sound, "");
-    opt("music", s.game.music, "");
-    opt("blend", s.game.blend, "");
-    o << "# Volume 0 to 127, as the volume buttons leave it.\n";
-    opt("volume", s.game.volume, "");
+    for (const I_OptionField &f : i_optionfields) {
+        if (f.field == &I_GameOptions::volume)
+            o << "# Volume 0 to 127, as the volume buttons leave it.\n";
+        int v = s.game.*(f.field);
+        if (v >= 0)
+            o << f.name << " = " << v << "\n";
+        else
+            o << "# " << f.name << " = (the game's own start value) \n";
+    }
     o << "\n# The window: the picture's whole factor (0: 3, or what fits the screen),\n"
          "# full screen 0 or 1, and whether losing focus or minimising pauses.\n";
-    o << "scale = " << s.scale << "\n";
-    o << "fullscreen = " << s.fullscreen << "\n";
-    o << "pause_on_focus_loss = " << s.pauseonfocusloss << "\n";
+    for (const I_Field<I_Settings> &f : windowfields)
+        o << f.name << " = " << s.*(f.field) << "\n";
     o << "\n# Keys of the console's buttons: SDL's key names, separated by commas.\n";
-    for (int b = 0; b < 18; b++) {
+    for (int b = 0; b < JB_COUNT; b++) {
         int keys[32];
         int n = I_ButtonKeys(b, keys, 32);
-        o << "key_" << buttonnames[b] << " =";
+        o << KeySetting(b) << " =";
         for (int i = 0; i < n; i++)
             o << (i ? ", " : " ") << I_KeyName(keys[i]);
         o << "\n";
@@ -391,7 +387,7 @@ static std::vector<std::pair<std::string, std::string>> Changes(const I_GameOpti
         changes.push_back({"fullscreen", i_fullscreen ? "1" : "0"});
     for (int b = 0; b < 18; b++)
         if (KeyList(b) != startkeys[b])
-            changes.push_back({std::string("key_") + buttonnames[b], KeyList(b)});
+            changes.push_back({KeySetting(b), KeyList(b)});
     return changes;
 }
 

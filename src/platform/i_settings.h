@@ -18,6 +18,25 @@ struct I_GameOptions {
     int volume = -1; // 0 .. 127
 };
 
+// The game's options by name, with their ranges: the settings file's lines,
+// a replay script's directive and the page's stored options all name them so.
+template <class Of> struct I_Field {
+    const char *name;
+    int Of::*field;
+    int lo, hi;
+};
+using I_OptionField = I_Field<I_GameOptions>;
+
+// clang-format off
+inline constexpr I_OptionField i_optionfields[] = {
+    {"speed",  &I_GameOptions::speed,  0, 3},
+    {"sound",  &I_GameOptions::sound,  0, 1},
+    {"music",  &I_GameOptions::music,  0, 1},
+    {"blend",  &I_GameOptions::blend,  0, 1},
+    {"volume", &I_GameOptions::volume, 0, 127},
+};
+// clang-format on
+
 struct I_Settings {
     I_GameOptions game;
     int scale = 0; // the window's whole factor; 0: the default

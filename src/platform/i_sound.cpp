@@ -1,12 +1,14 @@
-// The mixer: effects on channel 0 and one streamed music track.
+// The mixer: effects on channel 0 and one streamed music track, through
+// SDL_mixer on the desktop and the console, and emscripten's SDL_mixer (the
+// browser's Web Audio) in a web page.
 
 #include "platform/i_sound.h"
 #include "platform/i_desktop.h"
+#include "platform/i_mixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
-#include <mikmod.h>
 #include <set>
 #include <string>
 
@@ -16,35 +18,12 @@
 // has closed it, a late call does nothing.
 static bool audioopen;
 
-//
-// SDL_mixer 1.2 starts its MOD player (libmikmod) when it opens the device,
-// but only for signed 16-bit or 8-bit output. The game asks for unsigned
-// 16-bit samples, so the MOD player is never started; yet Mix_CloseAudio
-// shuts it down regardless, and libmikmod, never started, has no output
-// driver and crashes there. We start libmikmod on its silent driver
-// ourselves so that this shutdown has something to shut down. The game
-// plays no MOD music, so nothing else changes.
-//
-static void BalanceModPlayer()
-{
-    int freq = 0, chans = 0;
-    Uint16 fmt = 0;
-    if (!Mix_QuerySpec(&freq, &fmt, &chans))
-        return;
-    if (fmt == AUDIO_S16LSB || fmt == AUDIO_S16MSB || fmt == AUDIO_U8 || fmt == AUDIO_S8)
-        return; // the mixer started it itself
-    if (md_driver)
-        return;
-    MikMod_RegisterDriver(&drv_nos);
-    md_device = 0;
-    MikMod_Init("");
-}
-
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 {
-    if (Mix_OpenAudio(rate, format, channels, buffers) != 0)
-        return false;
-    BalanceModPlayer();
+    // Opening the device would try to start SDL's sound again.
+    if (!SDL_WasInit(SDL_INIT_AUDIO) || Mix_OpenAudio(rate, format, channels, buffers) != 0)
+        return I_PlayOnWithoutSound(SDL_GetError());
+    I_BalanceModPlayer();
     audioopen = true;
     return true;
 }
@@ -98,19 +77,31 @@ void I_SetPanning(int channel, int left, int right)
     Mix_SetPanning(channel, left, right);
 }
 
+//
+// I_PlayChannel: a new effect cuts off the last. SDL_mixer does so itself;
+// emscripten's would start the new sound beside the old one, so the channel
+// is halted first (which on the desktop is what playing does anyway).
+//
 void I_PlayChannel(int channel, I_Chunk *chunk, int loops, int ticks)
 {
-    if (!audioopen)
+    if (!audioopen || !chunk)
         return;
-    if (chunk)
-        Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
+    Mix_HaltChannel(channel);
+    Mix_PlayChannelTimed(channel, reinterpret_cast<Mix_Chunk *>(chunk), loops, ticks);
 }
 
 I_Music *I_LoadMusic(const char *path)
 {
-    if (!audioopen || !I_CheckSoundFile(path))
+    if (!audioopen)
+        return nullptr;
+    if (I_MusicComesLater(path)) {
+        I_NoteMusicLoad(path, nullptr);
+        return nullptr;
+    }
+    if (!I_CheckSoundFile(path))
         return nullptr;
     Mix_Music *m = Mix_LoadMUS(path);
+    I_NoteMusicLoad(path, m);
     if (!m)
         Report(path, std::string(path) + ": " + Mix_GetError());
     return reinterpret_cast<I_Music *>(m);
@@ -134,10 +125,10 @@ void I_PauseMusic()
 {
     if (!audioopen)
         return;
+    I_NoteMusicLoad(nullptr, nullptr);
     Mix_PauseMusic();
 }
 
-#ifndef WIREKEEP_CONSOLE
 //
 // The desktop's pause stops the music and the effects where they are. Music
 // the game itself had paused stays paused afterwards.
@@ -160,7 +151,6 @@ void I_PauseSound(bool pause)
         Mix_Resume(-1);
     }
 }
-#endif
 
 void I_ChannelVolume(int channel, int v)
 {

@@ -1,90 +1,19 @@
-// System services on SDL: start-up, shutdown, the frame pause and the data folder.
+// System services on SDL shared by the desktop and the console: shutdown,
+// errors, the pointer and the data folder. The start-up and the frame loop
+// differ: i_desktop.cpp, console/i_system_console.cpp.
 
 #include "platform/i_system.h"
 
 #include "platform/i_desktop.h"
-#include "platform/i_display.h"
-#include "platform/i_input.h"
-#include "platform/i_pace.h"
 
 #include <SDL.h>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 
 bool i_nodelay = false;
-
-#ifndef WIREKEEP_CONSOLE
-//
-// The compatibility layer's own settings, as defaults only, so that the same
-// settings in the environment still win: nearest-pixel scaling where it scales
-// (a full screen of another size than the desktop's), no wait for the
-// display's refresh (the frame loop keeps its own time, and FASTEST's 75
-// frames a second would otherwise be held to the display's 60), and gamepads
-// with the same button layout whatever their make. The window's size and the
-// picture's scale are the platform's own (i_video.cpp): the layer's window
-// scaling works only for windows that cannot be resized.
-//
-static void SetDesktopDefaults()
-{
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
-    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
-}
-
-static bool Named(const char *var)
-{
-    const char *v = getenv(var);
-    return v && *v;
-}
-
-//
-// With no display SDL falls back to a driver nobody sees, and the game would
-// run invisibly; unless such a driver was asked for by name, say so and stop.
-//
-static void CheckDisplay(bool started)
-{
-    if (Named("SDL_VIDEODRIVER"))
-        return;
-    bool none;
-    if (started) {
-        char driver[32] = "";
-        SDL_VideoDriverName(driver, sizeof(driver));
-        none = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
-    } else {
-        none = !Named("DISPLAY") && !Named("WAYLAND_DISPLAY");
-    }
-    if (none) {
-        fprintf(stderr, "no display: set DISPLAY, or SDL_VIDEODRIVER\n");
-        exit(1);
-    }
-}
-
-//
-// I_Init: without a window (the null video driver) SDL's video is never
-// started; the controller and the mixer come up all the same.
-//
-int I_Init()
-{
-    SetDesktopDefaults();
-    Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
-    int r = SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
-    if (video)
-        CheckDisplay(r == 0);
-    return r;
-}
-#else
-int I_Init()
-{
-    Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
-    return SDL_Init(SDL_INIT_AUDIO | video | SDL_INIT_JOYSTICK);
-}
-#endif
 
 const char *I_GetError()
 {
@@ -100,102 +29,6 @@ void I_ShowCursor(int show)
 {
     SDL_ShowCursor(show);
 }
-
-#ifdef WIREKEEP_CONSOLE
-
-// On the console the frame's own work makes up the rest of the frame, so the
-// pause is the plain delay it always was.
-void I_Sleep(int ms)
-{
-    if (!i_nodelay)
-        SDL_Delay(ms);
-}
-
-void I_FrameLoop(bool (*pass)())
-{
-    while (pass()) {
-    }
-}
-
-#else
-
-//
-// On the desktop a frame's work takes almost nothing, so the pause a frame
-// asks for is only noted here and the frame loop paces the passes by
-// deadline (i_pace.h): SLOW 23.1, MEDIUM 30, FAST 42.9, FASTEST 75 frames a
-// second. The replay tool (i_nodelay) runs the passes back to back.
-//
-static int pausems;
-
-void I_Sleep(int ms)
-{
-    if (!i_nodelay)
-        pausems = ms;
-}
-
-double I_NowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-// Sleeps until the monotonic clock reads 'due' (ms), to the microsecond.
-static void SleepUntil(double due)
-{
-    timespec t;
-    t.tv_sec = (time_t)(due / 1000.0);
-    t.tv_nsec = (long)((due - t.tv_sec * 1000.0) * 1e6);
-    if (t.tv_nsec >= 1000000000L) {
-        t.tv_sec++;
-        t.tv_nsec -= 1000000000L;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
-}
-
-void I_FrameLoop(bool (*pass)())
-{
-    if (i_nodelay) {
-        while (pass()) {
-        }
-        return;
-    }
-    // WIREKEEP_DEBUG=1 reports the passes run once a second, to measure the rate.
-    bool report = getenv("WIREKEEP_DEBUG") != nullptr;
-    double start = I_NowMs(), nextreport = start + 1000;
-    unsigned long passes = 0;
-    double worked = 0; // ms spent in the passes themselves
-    FramePacer pacer;
-    pacer.Start(start);
-    for (;;) {
-        if (i_pausereasons) {
-            // No passes while paused: the window's events only, a few times a
-            // second, then the deadline starts again from now.
-            while (i_pausereasons && !I_QuitRequested()) {
-                SDL_Delay(20);
-                I_PumpEvents();
-            }
-            pacer.Start(I_NowMs());
-        }
-        pausems = 0;
-        double began = I_NowMs();
-        if (!pass())
-            return;
-        passes++;
-        worked += I_NowMs() - began;
-        if (report && I_NowMs() >= nextreport) {
-            fprintf(stderr, "wirekeep: %lu passes in %.3f s, %.2f ms of work each\n", passes,
-                    (I_NowMs() - start) / 1000, worked / passes);
-            nextreport += 1000;
-        }
-        pacer.Advance(pausems);
-        pacer.Resync(I_NowMs());
-        SleepUntil(pacer.due);
-    }
-}
-
-#endif
 
 static bool HasSounds(const std::string &dir)
 {

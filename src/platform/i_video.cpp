@@ -1,10 +1,9 @@
-// The display: the game's 320 x 240 picture of palette indices.
+// The desktop's display: the game's 320 x 240 picture of palette indices.
 //
-// On the console it is an 8-bit surface of exactly that size, filled in one
-// block. On the desktop the window (or the whole screen) can have any size:
-// the picture is shown at the largest whole factor that fits, centred on
-// black, with square pixels, and the scaling is done here so that it is the
-// same in a window, a resized window and full screen.
+// The window (or the whole screen) can have any size: the picture is shown at
+// the largest whole factor that fits, centred on black, with square pixels,
+// and the scaling is done here so that it is the same in a window, a resized
+// window and full screen. The console's display is console/i_video_console.cpp.
 
 #include "platform/i_video.h"
 #include "platform/i_desktop.h"
@@ -33,32 +32,10 @@ bool I_VideoNeedsSDL()
     return true;
 }
 
-#ifndef WIREKEEP_CONSOLE
 static SDL_Surface *screen;
-#endif
 
 int i_scale;
 bool i_fullscreen;
-
-#ifdef WIREKEEP_CONSOLE
-
-// The console's display is the plain 8-bit surface (sdl_display.cpp).
-bool I_SetVideoMode()
-{
-    return SDLDisplay_Open();
-}
-
-void I_SetPalette(const uint8_t *rgb)
-{
-    SDLDisplay_SetPalette(rgb);
-}
-
-void I_FinishUpdate(const uint8_t *buf)
-{
-    SDLDisplay_Show(buf);
-}
-
-#else
 
 static int desktopw, desktoph; // the screen's size before the first mode was set
 static int windowscale = 3;
@@ -116,6 +93,10 @@ static void LimitWindowSize()
 {}
 #endif
 
+// The window is never smaller than the picture at one pixel per pixel.
+static const int MINW = 320, MINH = 240;
+static int windoww, windowh; // the window's size, kept through full screen
+
 static bool SetMode(int w, int h)
 {
     Uint32 flags = SDL_SWSURFACE | (i_fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE);
@@ -123,8 +104,15 @@ static bool SetMode(int w, int h)
     if (!s)
         return false;
     screen = s;
-    if (!i_fullscreen)
+    if (!i_fullscreen) {
+        windoww = w;
+        windowh = h;
+        // Full screen grabs the pointer; a window must let it go again, or
+        // the title bar and the other windows cannot be reached.
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        I_SetWindowMinimum(MINW, MINH);
         LimitWindowSize();
+    }
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     MapPalette();
     return true;
@@ -140,6 +128,52 @@ static bool SetChosenMode()
     return SetMode(size.w, size.h);
 }
 
+//
+// The default scale: the largest whole factor at which the window, its frame
+// included, fits the area the desktop leaves to windows (the screen less its
+// panels). The frame is known only once the window is shown, so the window
+// is shown at the factor that fits without one, then made smaller if the
+// frame does not fit as well, and placed in the middle of that area.
+//
+static int FitScale(const I_Area &a, const I_Frame &f)
+{
+    int fw = (a.w - f.left - f.right) / 320, fh = (a.h - f.top - f.bottom) / 240;
+    int s = fw < fh ? fw : fh;
+    return s < 1 ? 1 : s;
+}
+
+// The window manager places a new window as it sees fit when it takes the
+// window on, which may come after the game placed it; it has when it hands
+// the window the focus, or after a second at the most.
+static void PlaceWindow(int x, int y)
+{
+    for (int tries = 0; tries < 50 && !(SDL_GetAppState() & SDL_APPINPUTFOCUS); tries++) {
+        SDL_PumpEvents();
+        SDL_Delay(20);
+    }
+    I_PlaceWindow(x, y);
+}
+
+static void FitDefaultWindow()
+{
+    I_Area a;
+    I_Frame f = {0, 0, 0, 0};
+    if (i_fullscreen || !I_UsableArea(a))
+        return;
+    // The window manager frames a new window a moment after it is shown.
+    for (int tries = 0; tries < 25 && !I_WindowFrame(f); tries++) {
+        SDL_PumpEvents();
+        SDL_Delay(20);
+    }
+    int s = FitScale(a, f);
+    if (s < windowscale) {
+        windowscale = s;
+        SetChosenMode();
+    }
+    int w = 320 * windowscale + f.left + f.right, h = 240 * windowscale + f.top + f.bottom;
+    PlaceWindow(a.x + (a.w - w) / 2 + f.left, a.y + (a.h - h) / 2 + f.top);
+}
+
 bool I_SetVideoMode()
 {
     SDL_WM_SetCaption("Wirekeep", "Wirekeep");
@@ -150,21 +184,31 @@ bool I_SetVideoMode()
     }
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof(driver));
+    bool fitdefault = false;
     if (strcmp(driver, "dummy") == 0) {
         // Nobody sees the dummy driver's window: the picture at its own size.
         windowscale = 1;
         i_fullscreen = false;
-    } else {
-        windowscale = i_scale > 0 ? i_scale : 3;
+    } else if (i_scale > 0) {
+        windowscale = i_scale;
         int max = MaxScale();
         if (windowscale > max) {
-            if (i_scale > 0)
-                fprintf(stderr, "wirekeep: scale %d does not fit the %d x %d screen; using %d\n",
-                        i_scale, desktopw, desktoph, max);
+            fprintf(stderr, "wirekeep: scale %d does not fit the %d x %d screen; using %d\n",
+                    i_scale, desktopw, desktoph, max);
             windowscale = max;
         }
+    } else {
+        I_Area a;
+        windowscale = I_UsableArea(a) ? FitScale(a, {0, 0, 0, 0}) : MaxScale();
+        if (windowscale > 3)
+            windowscale = 3;
+        fitdefault = true;
     }
-    return SetChosenMode();
+    if (!SetChosenMode())
+        return false;
+    if (fitdefault)
+        FitDefaultWindow();
+    return true;
 }
 
 void I_SetPalette(const uint8_t *rgb)
@@ -266,12 +310,34 @@ void I_FinishUpdate(const uint8_t *buf)
     I_Present(i_pausereasons != 0);
 }
 
+//
+// Back from full screen the window has the size it had before, in the middle
+// of the desktop's free area rather than wherever the full screen left it.
+//
+static bool SetToggledMode()
+{
+    if (i_fullscreen)
+        return SetChosenMode();
+    int w = windoww > 0 ? windoww : 320 * windowscale,
+        h = windowh > 0 ? windowh : 240 * windowscale;
+    if (!SetMode(w, h))
+        return false;
+    I_Area a;
+    I_Frame f = {0, 0, 0, 0};
+    if (I_UsableArea(a)) {
+        I_WindowFrame(f);
+        PlaceWindow(a.x + (a.w - w - f.left - f.right) / 2 + f.left,
+                    a.y + (a.h - h - f.top - f.bottom) / 2 + f.top);
+    }
+    return true;
+}
+
 void I_ToggleFullscreen()
 {
     i_fullscreen = !i_fullscreen;
-    if (!SetChosenMode()) {
+    if (!SetToggledMode()) {
         i_fullscreen = !i_fullscreen;
-        SetChosenMode();
+        SetToggledMode();
     }
     I_Present(i_pausereasons != 0);
 }
@@ -285,7 +351,9 @@ void I_ResizeWindow(int w, int h)
 {
     if (i_fullscreen || w <= 0 || h <= 0)
         return;
-    I_Size size = I_FitWindow(w, h, desktopw, desktoph);
+    // Held at its smallest where the window manager lets it go smaller, and
+    // at what the screen and the renderer take.
+    I_Size size = I_FitWindow(w < MINW ? MINW : w, h < MINH ? MINH : h, desktopw, desktoph);
     if (!SetMode(size.w, size.h)) {
         fprintf(stderr, "wirekeep: can't make the window %d x %d: %s\n", size.w, size.h,
                 SDL_GetError());
@@ -323,5 +391,3 @@ bool I_SaveScreenshot()
     fflush(stdout);
     return true;
 }
-
-#endif

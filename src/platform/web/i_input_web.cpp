@@ -1,21 +1,10 @@
-// The controller in a web page: one virtual pad of 18 buttons driven by the
-// keyboard and by gamepads, read through the browser's Gamepad API.
+// The devices behind the page's virtual pad (i_vpad.cpp): the keyboard, and
+// gamepads read through the browser's Gamepad API.
 
+#include "platform/i_devices.h"
 #include "platform/i_input.h"
 
-#include <cstring>
 #include <emscripten.h>
-
-void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
-void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
-bool i_playback;
-bool i_pauseonfocusloss = true;
-
-// The end screen ends on the game's own buttons only here.
-bool I_AnyKeyPressed()
-{
-    return false;
-}
 
 //
 // The keyboard, in one table as on the desktop. A name is matched against
@@ -143,49 +132,30 @@ EM_JS(void, WebReadTouch, (uint8_t * buttons), {
         held[id].forEach(function(b) { HEAPU8[buttons + b] = 1; });
 });
 
-static uint8_t vpad[JB_COUNT];
-
-int I_NumJoysticks()
-{
-    return 1; // the keyboard is always there
-}
-
-void *I_OpenJoystick()
+void I_OpenDevices()
 {
     WebKeyboardOpen();
     for (const KeyBinding &kb : keybindings)
         WebBindKey(kb.name, kb.button);
-    return vpad;
 }
 
-void I_JoystickUpdate()
+void I_ReadDevices(uint8_t *buttons)
 {
-    memset(vpad, 0, sizeof(vpad));
-    if (i_scriptinput) {
-        i_scriptinput(vpad);
-        return;
-    }
-    WebReadKeys(vpad);
-    WebReadTouch(vpad);
+    WebReadKeys(buttons);
+    WebReadTouch(buttons);
 
     uint8_t padbuttons[17] = {};
     int8_t axes[2] = {};
     WebReadPads(padbuttons, axes);
     for (int i = 0; i < 17; i++)
         if (padbuttons[i] && padbindings[i] >= 0)
-            vpad[padbindings[i]] = 1;
+            buttons[padbindings[i]] = 1;
     if (axes[0] < 0)
-        vpad[JB_LEFT] = 1;
+        buttons[JB_LEFT] = 1;
     if (axes[0] > 0)
-        vpad[JB_RIGHT] = 1;
+        buttons[JB_RIGHT] = 1;
     if (axes[1] < 0)
-        vpad[JB_UP] = 1;
+        buttons[JB_UP] = 1;
     if (axes[1] > 0)
-        vpad[JB_DOWN] = 1;
-}
-
-int I_JoystickButton(void *joy, int n)
-{
-    const uint8_t *p = static_cast<const uint8_t *>(joy);
-    return (p && n >= 0 && n < JB_COUNT) ? p[n] : 0;
+        buttons[JB_DOWN] = 1;
 }

@@ -32,18 +32,6 @@ EM_JS(void, WebSaveSettings, (const char *text), {
     }
 });
 
-struct Field {
-    const char *name;
-    int I_GameOptions::*field;
-    int lo, hi;
-};
-
-static const Field fields[] = {
-    {"speed", &I_GameOptions::speed, 0, 3},     {"sound", &I_GameOptions::sound, 0, 1},
-    {"music", &I_GameOptions::music, 0, 1},     {"blend", &I_GameOptions::blend, 0, 1},
-    {"volume", &I_GameOptions::volume, 0, 127},
-};
-
 // Lines that are not one of ours, or hold a bad value, are left out: the
 // game then keeps its own start value.
 void I_ReadSettings(int argc, char **argv)
@@ -60,7 +48,7 @@ void I_ReadSettings(int argc, char **argv)
         name.erase(name.find_last_not_of(' ') + 1);
         value.erase(0, value.find_first_not_of(' '));
         value.erase(value.find_last_not_of(' ') + 1);
-        for (const Field &f : fields) {
+        for (const I_OptionField &f : i_optionfields) {
             if (name != f.name || value.empty() || value.size() > 3 ||
                 value.find_first_not_of("0123456789") != std::string::npos)
                 continue;
@@ -74,7 +62,7 @@ void I_ReadSettings(int argc, char **argv)
 bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
 {
     std::string text = "# Wirekeep's options, as in the desktop's settings file.\n";
-    for (const Field &f : fields)
+    for (const I_OptionField &f : i_optionfields)
         if (now.*(f.field) >= 0)
             text += std::string(f.name) + " = " + std::to_string(now.*(f.field)) + "\n";
     WebSaveSettings(text.c_str());

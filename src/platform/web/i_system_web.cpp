@@ -1,6 +1,7 @@
 // System services in a web page: the mixer's start-up, the sound files in the
 // page's own file system, and the frame loop driven by the browser.
 
+#include "platform/i_mixer.h"
 #include "platform/i_pace.h"
 #include "platform/i_system.h"
 
@@ -15,6 +16,12 @@ int I_Init()
 {
     // The page draws and reads the keyboard itself; SDL brings only the mixer.
     return SDL_Init(SDL_INIT_AUDIO);
+}
+
+// A page's audio is the browser's; the page says itself when it is held.
+bool I_PlayOnWithoutSound(const char *why)
+{
+    return false;
 }
 
 const char *I_GetError()

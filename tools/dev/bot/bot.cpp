@@ -6,7 +6,7 @@
 // lands where it is meant to; the script it writes replays the same game in
 // build/wirekeep-replay, which is what the regression test checks.
 //
-//   tools/dev/bot/build.sh && build/bot/wirekeep-bot [WAVE] > tests/replays/long-game.txt
+//   tools/dev/bot/build.sh && build/wirekeep-bot [WAVE] > tests/replays/long-game.txt
 //
 // WAVE (40 unless given) is the wave to reach; the game is played on for a
 // while after it starts, then the script ends. A summary per wave goes to
@@ -30,18 +30,6 @@
 #include "world/level.h"
 
 namespace {
-
-// The controls, numbered as the replay script names them.
-// clang-format off
-enum {
-    B_UP, B_UPLEFT, B_LEFT, B_DOWNLEFT, B_DOWN, B_DOWNRIGHT, B_RIGHT, B_UPRIGHT,
-    B_START, B_SELECT, B_L, B_R, B_A, B_B, B_X, B_Y, B_COUNT = 18
-};
-const char *const names[B_COUNT] = {
-    "UP", "UPLEFT", "LEFT", "DOWNLEFT", "DOWN", "DOWNRIGHT", "RIGHT", "UPRIGHT",
-    "START", "SELECT", "L", "R", "A", "B", "X", "Y", "VOLUP", "VOLDOWN",
-};
-// clang-format on
 
 constexpr uint32_t Bit(int b)
 {
@@ -167,8 +155,8 @@ bool Settled(const Goal &g)
 uint32_t Steer(int x, int y, int tx, int ty)
 {
     static const int dirs[8][3] = {
-        {0, -1, B_UP},      {1, 0, B_RIGHT},     {0, 1, B_DOWN},      {-1, 0, B_LEFT},
-        {1, -1, B_UPRIGHT}, {1, 1, B_DOWNRIGHT}, {-1, 1, B_DOWNLEFT}, {-1, -1, B_UPLEFT},
+        {0, -1, JB_UP},      {1, 0, JB_RIGHT},     {0, 1, JB_DOWN},      {-1, 0, JB_LEFT},
+        {1, -1, JB_UPRIGHT}, {1, 1, JB_DOWNRIGHT}, {-1, 1, JB_DOWNLEFT}, {-1, -1, JB_UPLEFT},
     };
     // Search backwards from the target so the first step is read off directly.
     std::vector<int> dist(MAPW * MAPW, -1);
@@ -211,16 +199,16 @@ uint32_t Decide()
     if (n < 10)
         return 0;
     if (n == 10)
-        return Bit(B_A);
+        return Bit(JB_A);
     if (n < 32 || GameMode != MODE_PLAY)
         return 0;
     // A button that acts on its first frame down is let go before the next press.
-    if (polls.back() & (Bit(B_A) | Bit(B_R) | Bit(B_X) | Bit(B_Y)))
+    if (polls.back() & (Bit(JB_A) | Bit(JB_R) | Bit(JB_X) | Bit(JB_Y)))
         return 0;
     if (cursormode != CM_BUY) {
         if (n == 32)
             Note("SCAN -> BUY, for the whole game.");
-        return Bit(B_R);
+        return Bit(JB_R);
     }
     while (goal < PLANSIZE && Settled(plan[goal]))
         goal++;
@@ -234,10 +222,10 @@ uint32_t Decide()
         return Steer(x, y, g.x, g.y);
     int t = Cell(g.x, g.y);
     if (t <= CELL_LOWLAND_POOL)
-        return funds >= MountPrice(t) ? Bit(B_A) : 0;
+        return funds >= MountPrice(t) ? Bit(JB_A) : 0;
     if (towermenu != g.what)
-        return Bit(towermenu < g.what ? B_X : B_Y);
-    return funds >= tower_cost[g.what] ? Bit(B_A) : 0;
+        return Bit(towermenu < g.what ? JB_X : JB_Y);
+    return funds >= tower_cost[g.what] ? Bit(JB_A) : 0;
 }
 
 void Poll(uint8_t buttons[18])
@@ -254,7 +242,7 @@ void Poll(uint8_t buttons[18])
         }
     }
     polls.push_back(b);
-    for (int i = 0; i < B_COUNT; i++)
+    for (int i = 0; i < JB_COUNT; i++)
         buttons[i] = (b >> i) & 1;
 }
 
@@ -297,9 +285,9 @@ void WriteScript()
         while (j < polls.size() && j < stop && polls[j] == polls[i])
             j++;
         printf("%zu", j - i);
-        for (int b = 0; b < B_COUNT; b++)
+        for (int b = 0; b < JB_COUNT; b++)
             if (polls[i] & Bit(b))
-                printf(" %s", names[b]);
+                printf(" %s", i_buttonnames[b]);
         printf("\n");
         i = j;
     }

@@ -1,0 +1,52 @@
+# The source lists of every build, in one place: the root CMakeLists.txt (the
+# desktop or the console, their replay tool, tests and bot) and
+# tools/web/CMakeLists.txt (the page and the node replay tool) include this
+# after setting WIREKEEP_TOP to the source tree's root.
+
+# The game: every folder of src/ but the platform layer, main() apart so
+# that the tools and the tests can link the rest.
+file(GLOB WIREKEEP_GAME_SOURCES CONFIGURE_DEPENDS
+  ${WIREKEEP_TOP}/src/core/*.cpp ${WIREKEEP_TOP}/src/raster/*.cpp ${WIREKEEP_TOP}/src/zl/*.cpp
+  ${WIREKEEP_TOP}/src/world/*.cpp ${WIREKEEP_TOP}/src/enemies/*.cpp
+  ${WIREKEEP_TOP}/src/player/*.cpp ${WIREKEEP_TOP}/src/title/*.cpp
+  ${WIREKEEP_TOP}/src/game/*.cpp ${WIREKEEP_TOP}/src/tables/*.cpp)
+set(WIREKEEP_MAIN_SOURCE ${WIREKEEP_TOP}/src/game/main.cpp)
+list(REMOVE_ITEM WIREKEEP_GAME_SOURCES ${WIREKEEP_MAIN_SOURCE})
+
+# The platform layer: one set of sources per kind of program, no #ifdef
+# between them.
+set(p ${WIREKEEP_TOP}/src/platform)
+# Replay scripts and the files the game and its tools write.
+set(WIREKEEP_PLATFORM_SCRIPT ${p}/i_script.cpp ${p}/i_file.cpp ${p}/i_demo.cpp ${p}/i_signal.cpp)
+# SDL's services, the same on the desktop and the console.
+set(WIREKEEP_PLATFORM_SDL
+  ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
+  ${p}/sdl_display.cpp ${p}/i_png.cpp ${p}/i_settings.cpp ${WIREKEEP_PLATFORM_SCRIPT})
+# The desktop: its start-up, frame loop and controller; the window for the game.
+set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp)
+set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/i_video.cpp ${p}/i_sdl2.cpp ${p}/null/i_console_null.cpp)
+# The handheld console: the same, and its hardware for the game.
+set(WIREKEEP_PLATFORM_CONSOLE
+  ${p}/console/i_system_console.cpp ${p}/console/i_input_console.cpp)
+set(WIREKEEP_PLATFORM_CONSOLE_GAME
+  ${p}/console/i_video_console.cpp ${p}/console/i_console_hw.cpp)
+# What the replay tool, the tests and the benchmark show frames on instead.
+set(WIREKEEP_PLATFORM_HEADLESS
+  ${p}/null/i_video_null.cpp ${p}/i_sdlvideo.cpp ${p}/null/i_console_null.cpp)
+# No SDL at all: the bot and the node replay tool.
+set(WIREKEEP_PLATFORM_NULL
+  ${p}/null/i_system_null.cpp ${p}/null/i_input_null.cpp ${p}/null/i_sound_null.cpp
+  ${p}/null/i_video_null.cpp ${p}/null/i_png_null.cpp ${p}/null/i_console_null.cpp
+  ${p}/i_vpad.cpp ${p}/i_console.cpp)
+# A web page, on emscripten's SDL_mixer.
+set(WIREKEEP_PLATFORM_WEB
+  ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
+  ${p}/web/i_settings_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
+  ${p}/i_console.cpp ${p}/null/i_console_null.cpp)
+unset(p)
+
+# The replay tool: its state dump, checked outputs and image writers, which
+# the tests link too, and its main().
+set(WIREKEEP_REPLAYTOOL_SOURCES ${WIREKEEP_TOP}/tools/replay/state.cpp
+  ${WIREKEEP_TOP}/tools/replay/output.cpp ${WIREKEEP_TOP}/tools/replay/image.cpp)
+set(WIREKEEP_REPLAY_MAIN ${WIREKEEP_TOP}/tools/replay/replay.cpp)
