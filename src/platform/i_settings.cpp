@@ -98,8 +98,8 @@ static void NoteTakenKeys(Reading *r, int button, const int *keys, int n)
         int left[32];
         int still = I_ButtonKeys(was, left, 32) - 1;
         r->notes.push_back(std::string("key '") + I_KeyName(keys[i]) + "' now drives " +
-                           std::string(i_buttonnames[button]) + " instead of " + i_buttonnames[was] +
-                           (still > 0 ? "" : ", which has no key left"));
+                           std::string(i_buttonnames[button]) + " instead of " +
+                           i_buttonnames[was] + (still > 0 ? "" : ", which has no key left"));
     }
 }
 
