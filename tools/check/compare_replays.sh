@@ -9,8 +9,9 @@
 #
 # OTHER_TOOL and its ARGs are the second command as it is started: an
 # emulator with its options before the tool, or node before a .js file.
-#   --checkpoints N   states and frames at N + 1 frames spread over the run,
-#                     the first at frame 0 (default 1: the start and the end)
+#   --checkpoints N   states at N + 1 frames spread over the run, the first at
+#                     frame 0, and the frames shown at all but that one
+#                     (default 1: the start and the end)
 #   --extra N         frames played past the script's own length (default 60)
 #   --png             a PNG at the end as well, compared by its pixels
 #   --out DIR         keep the outputs in DIR (default: a temporary folder)
@@ -57,7 +58,9 @@ for script in "$top"/tests/replays/*.txt; do
     i=0
     while [ "$i" -le "$checkpoints" ]; do
         k=$((frames * i / checkpoints))
-        args="$args --state $k:DIR/state-$k.json --frame $k:DIR/frame-$k.pgm"
+        args="$args --state $k:DIR/state-$k.json"
+        # No picture has been shown before the first frame.
+        [ "$k" = 0 ] || args="$args --frame $k:DIR/frame-$k.pgm"
         i=$((i + 1))
     done
     [ "$png" = 0 ] || args="$args --png $frames:DIR/frame-$frames.png"
