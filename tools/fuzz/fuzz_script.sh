@@ -13,7 +13,8 @@ out="$top/build-fuzz"
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=all -I"$top/src" \
-    "$top/tools/fuzz/fuzz_script.cpp" "$top/src/platform/i_script.cpp" -o "$out/fuzz-script"
+    "$top/tools/fuzz/fuzz_script.cpp" "$top/src/platform/i_script.cpp" \
+    "$top/src/platform/i_file.cpp" -o "$out/fuzz-script"
 cp "$top"/tests/replays/*.txt "$out/corpus/"
 cd "$out"
 ./fuzz-script -runs="$runs" -seed=1 -max_len=4096 -print_final_stats=1 corpus 2>fuzz.log || {
