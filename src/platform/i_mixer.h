@@ -19,3 +19,7 @@ bool I_PlayOnWithoutSound(const char *why);
 // file is there from the start and neither does anything.
 bool I_MusicComesLater(const char *path);
 void I_NoteMusicLoad(const char *path, void *music);
+
+// Whether the device is open: false before start-up opens it, without a
+// sound device, and after the exit hook has closed it.
+bool I_AudioOpen();

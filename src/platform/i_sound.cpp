@@ -18,6 +18,11 @@
 // has closed it, a late call does nothing.
 static bool audioopen;
 
+bool I_AudioOpen()
+{
+    return audioopen;
+}
+
 bool I_OpenAudio(int rate, uint16_t format, int channels, int buffers)
 {
     // Opening the device would try to start SDL's sound again.

@@ -41,7 +41,8 @@ void I_NoteMusicLoad(const char *path, void *music)
 
 extern "C" EMSCRIPTEN_KEEPALIVE void WebMusicArrived()
 {
-    if (awaited.empty() || !Mix_QuerySpec(nullptr, nullptr, nullptr))
+    // Nothing once the exit hook has closed the device.
+    if (awaited.empty() || !I_AudioOpen())
         return;
     Mix_Music *m = Mix_LoadMUS(awaited.c_str());
     if (!m)
