@@ -33,6 +33,17 @@
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
 
+// The games and tools the tests start inherit this: under the sanitizers,
+// leaks inside the system libraries SDL loads (D-Bus, X11; listed in
+// tools/check/lsan-system.supp) are not the game's and fail no test.
+inline const bool lsanoptions = [] {
+    setenv("LSAN_OPTIONS",
+           "suppressions=" WIREKEEP_TEST_DIR
+           "/../tools/check/lsan-system.supp:print_suppressions=0",
+           0);
+    return true;
+}();
+
 // The shade tables as the game first built them, one and three shade steps
 // darker: the reference that ShadeStep, ShadeStep3 and every darkening are
 // checked against.
