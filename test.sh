@@ -142,12 +142,15 @@ if [ $all = 1 ]; then
     # qemu and the sysroot): the test suite under qemu, and every replay
     # compared byte for byte with the native build. The suite's own replay
     # digests are left to the comparison, which plays the same scripts with
-    # more checkpoints.
+    # more checkpoints. Under qemu-user the emulator holds every signal
+    # handler itself, so no test can see when the game's own stop handler is
+    # in place: the test of a failed save on SIGTERM runs natively only.
     for arch in armhf arm64; do
         if wanted "$arch"; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
-            (cd "build-$arch" && ctest --output-on-failure -j"$jobs" -E 'Replays\.PlayAsTheyAlwaysHave')
+            (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
+                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSaveGivesExitStatus1')
             ./tools/cross/compare.sh "$arch"
         fi
     done
