@@ -40,13 +40,6 @@ wirekeep_cross_arch()
     return 0
 }
 
-# True when the cross compiler and qemu for the architecture are installed.
-wirekeep_cross_ready()
-{
-    wirekeep_cross_arch "$1"
-    command -v "$CROSS_TRIPLET-g++" >/dev/null 2>&1 && command -v "$CROSS_QEMU" >/dev/null 2>&1
-}
-
 # Runs a target program under qemu with the sysroot's loader and libraries.
 wirekeep_cross_run()
 {
