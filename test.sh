@@ -64,6 +64,9 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 jobs=$(nproc)
+# Many tests wait on a game they started, which paces itself in real time:
+# two test processes a core keep the cores busy.
+test_jobs=$((jobs * 2))
 
 # The folders include each other only downward; every C++ file is formatted.
 stage "layers and format"
@@ -74,17 +77,23 @@ stage "release build and suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON $launcher >/dev/null
 cmake --build build -j"$jobs" --target wirekeep-tests wirekeep-soundgen-tests wirekeep-soundcheck
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure -j"$test_jobs")
 
 stage "sanitizer build and suite"
 # AddressSanitizer and UndefinedBehaviorSanitizer, optimised a little: they
 # catch the same faults at -O1 and the replays run several times faster than
-# at -O0. Asserts stay on. The sound files are the release build's.
+# at -O0. Asserts stay on. The sound files are the release build's. A
+# sanitized process is slow to start and end, so the suite runs as eight
+# processes rather than one a test. The long game is left to the release
+# suite here: it takes a quarter of this suite's time, and --all plays a
+# longer random game under the sanitizers.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
-    -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
+    -DWIREKEEP_TEST_SHARDS=8 -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
 cmake --build build-asan -j"$jobs" --target wirekeep-tests
-(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
+    GTEST_FILTER=-All/Replays.PlayAsTheyAlwaysHave/long_game \
+    ctest --output-on-failure -j"$test_jobs")
 
 stage "start-up under valgrind"
 # Start-up reads nothing it has not written, on the null video driver and
