@@ -8,8 +8,9 @@
 #                     sanitizer build and its suite, start-up under valgrind
 #   ./test.sh --all   all of that, then the console build and its replays,
 #                     the benchmark, the browser build with its node and
-#                     Chromium checks, random play under the sanitizers, the
-#                     fuzzers, and both ARM builds under qemu, compared byte
+#                     Chromium checks, the long games and random play under
+#                     the sanitizers, the fuzzers, and both ARM builds under
+#                     qemu, compared byte
 #                     for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
