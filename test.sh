@@ -10,8 +10,7 @@
 #                     the benchmark, the browser build with its node and
 #                     Chromium checks, the long games and random play under
 #                     the sanitizers, the fuzzers, and both ARM builds under
-#                     qemu, compared byte
-#                     for byte with the native build
+#                     qemu, compared byte for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
 # fails the run with its reason. WIREKEEP_SKIP names stages to leave out on
