@@ -84,16 +84,16 @@ stage "sanitizer build and suite"
 # catch the same faults at -O1 and the replays run several times faster than
 # at -O0. Asserts stay on. The sound files are the release build's. A
 # sanitized process is slow to start and end, so the suite runs as eight
-# processes rather than one a test. The long games are left to the release
-# suite here, the replay and the runs cut in two of the three longest
-# scripts: they took most of this suite's time. --all plays them under the
-# sanitizers, and a longer random game.
+# processes rather than one a test. The long runs are left to the release
+# suite here: the long game's replay and every script cut in two and
+# resumed at sixteen points (a hundred and more runs of the replay tool),
+# which would take most of this suite's time. --all plays them under the
+# sanitizers, and a longer random game; the snapshot's own tests run here.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
     -DWIREKEEP_TEST_SHARDS=8 -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
 cmake --build build-asan -j"$jobs" --target wirekeep-tests
-long=All/Replays.PlayAsTheyAlwaysHave/long_game:All/SplitRun.PlaysAsTheUnbrokenGame/long_game
-long=$long:All/SplitRun.PlaysAsTheUnbrokenGame/cursor_walk:All/SplitRun.PlaysAsTheUnbrokenGame/combat
+long=All/Replays.PlayAsTheyAlwaysHave/long_game:All/SplitRun.PlaysAsTheUnbrokenGame/*
 (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=-$long \
     ctest --output-on-failure -j"$test_jobs")
 
@@ -135,7 +135,7 @@ if [ $all = 1 ]; then
     if wanted asanlong; then
         stage "the long games under the sanitizers"
         # What the quick tier leaves to the release build: the long game's
-        # replay, and the three longest scripts cut in two and resumed.
+        # replay, and every script cut in two and resumed.
         (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=$long \
             ctest --output-on-failure -j"$test_jobs")
     fi

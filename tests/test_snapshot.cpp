@@ -15,6 +15,7 @@
 #include "enemies/lines.h"
 #include "enemies/turretfire.h"
 #include "game/snapshot.h"
+#include "title/title.h"
 #include "testutil.h"
 
 namespace {
@@ -29,19 +30,28 @@ std::string ReplayDir()
 // replay tool; in memory (/dev/shm) the flushes cost nothing. Elsewhere
 // they go with the other scratch files.
 //
+struct SplitDir {
+    std::string path;
+    bool own = false; // made here, and removed with everything in it at exit
+
+    SplitDir()
+    {
+        std::string tmpl = "/dev/shm/wirekeep-split-XXXXXX";
+        own = access("/dev/shm", W_OK) == 0 && mkdtemp(tmpl.data());
+        path = own ? tmpl : ScratchDir();
+    }
+    ~SplitDir()
+    {
+        std::error_code ec;
+        if (own)
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
 std::string SplitPath(const std::string &name)
 {
-    static const std::string dir = [] {
-        std::string tmpl = "/dev/shm/wirekeep-split-XXXXXX";
-        if (access("/dev/shm", W_OK) != 0 || !mkdtemp(tmpl.data()))
-            return ScratchDir();
-        atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(SplitPath(""), ec);
-        });
-        return tmpl;
-    }();
-    return dir + "/" + name;
+    static const SplitDir dir;
+    return dir.path + "/" + name;
 }
 
 uint32_t Le32(const std::string &b, size_t at)
@@ -66,6 +76,26 @@ void Reseal(std::string &b)
 void SomeGame()
 {
     FreshGame();
+    // What other tests in this process may have left where a game keeps
+    // other values.
+    memset(mob, 0, sizeof(mob));
+    memset(vline, 0, sizeof(vline));
+    memset(camera, 0, sizeof(camera));
+    memset(tcamera, 0, sizeof(tcamera));
+    memset(dr, 0, sizeof(dr));
+    memset(dr1, 0, sizeof(dr1));
+    for (int32_t &d : dirmap)
+        d = WALK_UP;
+    spawnx = spawny = cursorx = cursory = 0;
+    cx = cy = mmitem = menuitem = towermenu = dpadpower = 0;
+    cursormode = lastcursormode = cursorvisual = 0;
+    cursormodecount = cost = 0;
+    zlvertex = 0;
+    dist = 95500;
+    gamespeed = 2;
+    volume = 100;
+    soundon = musicon = 1;
+    screenblend = 1;
     GameMode = NextGameMode = MODE_PLAY;
     count = 1234;
     rnd_seed = 77;
