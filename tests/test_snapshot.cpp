@@ -15,8 +15,8 @@
 #include "enemies/lines.h"
 #include "enemies/turretfire.h"
 #include "game/snapshot.h"
-#include "title/title.h"
 #include "testutil.h"
+#include "title/title.h"
 
 namespace {
 
