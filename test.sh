@@ -166,13 +166,15 @@ if [ $all = 1 ]; then
     # digests are left to the comparison, which plays the same scripts with
     # more checkpoints. Under qemu-user the emulator holds every signal
     # handler itself, so no test can see when the game's own stop handler is
-    # in place: the test of a failed save on SIGTERM runs natively only.
+    # in place: the tests that stop a game by a signal once its handler is
+    # in place (a failed save, a kept game written on the way out) run
+    # natively only.
     for arch in armhf arm64; do
         if wanted "$arch"; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
-                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSaveGivesExitStatus1')
+                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(ResumedPaused|AFailedWrite|ADemoOf)')
             ./tools/cross/compare.sh "$arch"
         fi
     done
