@@ -401,6 +401,19 @@ async function resumeTest(a, browser, url) {
     const g = await frames(page);
     await waitFor(page, `Module.wirekeepFrames >= ${g + 30}`, 10000, 'more play frames');
 
+    // What keeping the game costs the page (a wave's start does it inside a
+    // frame): printed, not judged.
+    const costs = await evaluate(page, `(() => {
+        const t = [];
+        for (let i = 0; i < 5; i++) {
+            const t0 = performance.now();
+            Module._wk_keep();
+            t.push(performance.now() - t0);
+        }
+        return t.sort((x, y) => x - y).map(x => x.toFixed(2));
+    })()`);
+    console.log(`keeping the game in the browser's storage: ${costs.join(', ')} ms (median ${costs[2]})`);
+
     // Hidden: the window minimised.
     const { windowId } = await browser.send('Browser.getWindowForTarget', {}, page.sessionId);
     await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
