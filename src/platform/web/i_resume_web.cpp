@@ -14,12 +14,16 @@ bool i_newgame;
 std::string i_resumearg;
 void (*i_keepnow)();
 
+// The JavaScript below is the browser's, not C++: clang-format would split
+// its === operators.
+// clang-format off
+
 // The decoded size of what is stored under key; -1 when nothing is, or the
 // storage is off or holds something that is not base64.
 EM_JS(int, WebKeptSize, (const char *key), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text == = null)
+        if (text === null)
             return -1;
         return atob(text).length;
     } catch (e) {
@@ -51,11 +55,18 @@ EM_JS(void, WebMoveKept, (const char *from, const char *to), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(from));
         window.localStorage.removeItem(UTF8ToString(from));
-        if (text != = null && UTF8ToString(to).length > 0)
+        if (text !== null && UTF8ToString(to).length > 0)
             window.localStorage.setItem(UTF8ToString(to), text);
     } catch (e) {
     }
 });
+
+EM_JS(void, WebPauseGame, (), {
+    if (typeof setPause === 'function')
+        setPause('key', true);
+});
+
+// clang-format on
 
 std::string I_KeptGamePath()
 {
@@ -102,10 +113,7 @@ void I_ForgetGame(const std::string &path)
 // Under the page's own pause picture, as its pause key holds the game.
 void I_PauseGame()
 {
-    EM_ASM({
-        if (typeof setPause == = 'function')
-            setPause('key', true);
-    });
+    WebPauseGame();
 }
 
 // Called by the page when it is hidden or left.
