@@ -47,10 +47,12 @@ constexpr size_t FRAMEOFFSET = HEADERBYTES;
 // of a byte followed by k zero bytes, so eight lookups take eight bytes. A
 // snapshot is written at every wave's start, inside a frame.
 //
+// The tables are made at the first use, not compiled in: 8 KB less for a
+// web page to fetch before its first frame.
 typedef std::array<std::array<uint32_t, 256>, 8> CRCTables;
-constexpr CRCTables MakeCRCTables()
+CRCTables MakeCRCTables()
 {
-    CRCTables t{};
+    CRCTables t;
     for (uint32_t n = 0; n < 256; n++) {
         uint32_t c = n;
         for (int k = 0; k < 8; k++)
@@ -62,7 +64,6 @@ constexpr CRCTables MakeCRCTables()
             t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     return t;
 }
-constexpr CRCTables crctable = MakeCRCTables();
 
 // Writes each field little-endian at its own width, into room made for all.
 struct Put {
@@ -384,6 +385,7 @@ uint32_t SnapshotCRC(const std::string &bytes, size_t n)
 {
     if (n > bytes.size())
         n = bytes.size();
+    static const CRCTables crctable = MakeCRCTables();
     const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
     uint32_t c = 0xFFFFFFFFu;
     size_t i = 0;

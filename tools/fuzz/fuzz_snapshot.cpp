@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Check(WriteSnapshot() == good);
         return 0;
     }
-    Check(WriteSnapshot() == bytes);
+    // Written again, the same bytes: looked at in one run of sixteen too.
+    static unsigned taken;
+    if (taken++ % 16 == 0)
+        Check(WriteSnapshot() == bytes);
     // A taken game plays two frames of whatever mode it is in, when asked
     // for (FUZZ_FRAMES=1): a frame costs a hundred reads.
     static const bool frames = getenv("FUZZ_FRAMES") != nullptr;

@@ -276,6 +276,8 @@ async function comparePicture(a, page, tag) {
     return nat;
 }
 
+const NO_KEPT_GAME = "try { localStorage.removeItem('wirekeep.resume'); } catch (e) {}";
+
 // A page of its own; unless it is to keep a game, it starts with none kept
 // (a part that left a game in progress would have the next one resume it).
 async function openPage(browser, url, keep) {
@@ -284,8 +286,7 @@ async function openPage(browser, url, keep) {
     await page('Runtime.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
     if (!keep)
-        await page('Page.addScriptToEvaluateOnNewDocument',
-                   { source: "try { localStorage.removeItem('wirekeep.resume'); } catch (e) {}" });
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
     await page('Page.navigate', { url });
     return page;
 }
@@ -516,6 +517,7 @@ async function openSized(browser, url, size) {
     await page('Page.enable');
     await page('Runtime.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
+    await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
     await page('Emulation.setDeviceMetricsOverride', { width: size.width, height: size.height,
         deviceScaleFactor: size.deviceScaleFactor, mobile: size.mobile,
         screenWidth: size.width, screenHeight: size.height });
