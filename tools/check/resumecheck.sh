@@ -71,8 +71,13 @@ start one
 press z 0.2
 sleep 1
 press Right 0.6 Down 0.4 z 0.2 Down 0.3 z 0.2 Left 0.5 Up 0.3 x 0.2
-# Over 600 frames in all at 75 a second.
-sleep 6
+# Over 600 frames in all: the game reports its passes every second.
+i=0
+passes() { grep passes "$work/one.err" | tail -1 | awk '{ print $2 + 0 }'; }
+while [ "$(passes)" -lt 650 ] && [ $i -lt 120 ]; do
+    sleep 0.5
+    i=$((i + 1))
+done
 xdotool key --window "$win" alt+F4
 wait $pid || { echo "closing the window: exit status $?"; failed=1; }
 n1=$(frames one)
