@@ -13,6 +13,7 @@
 #include "enemies/lines.h"
 #include "player/minimap.h"
 #include "testutil.h"
+#include "title/title.h"
 #include "world/terrain.h"
 
 namespace {
@@ -211,6 +212,44 @@ void OldDrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     }
 }
 
+const uint8_t oldcbrd1[32] = {14, 8,   2,   9,  40, 56, 56, 20, 33, 38, 38, 20, 22, 15, 50, 16,
+                              45, 120, 120, 66, 44, 48, 23, 30, 14, 30, 30, 35, 40, 40, 25, 14};
+
+int OldBandColumn(int i, int h, int target, uint8_t top, uint8_t bottom)
+{
+    if (target > h)
+        h++;
+    else if (target < h)
+        h--;
+    for (int r = h; r >= 1; r--) {
+        scrbuf[r * SCREENWIDTH + i] = top;
+        scrbuf[(239 - r) * SCREENWIDTH + (319 - i)] = bottom;
+    }
+    return h;
+}
+
+// The title's two bands, column by column. True when the first band's top
+// and bottom copies met in some column.
+bool OldTitleBands()
+{
+    int32_t w = f_sin[(10 * count) % 2096] * 40 / 65536;
+    int heights[SCREENWIDTH];
+    int h = cbrd[0];
+    for (int i = 0; i < SCREENWIDTH; i++) {
+        int t = cbrd[(((uint32_t)i + count) / 20 + 1) % 32] + w;
+        h = heights[i] = OldBandColumn(i, h, t, 14, 8);
+    }
+    h = oldcbrd1[0];
+    for (int i = 0; i < SCREENWIDTH; i++) {
+        int t = oldcbrd1[(((uint32_t)i + 2 * count) / 20 + 1) % 32];
+        h = OldBandColumn(i, h, t, 0, 0);
+    }
+    for (int i = 0; i < SCREENWIDTH; i++)
+        if (heights[i] + heights[SCREENWIDTH - 1 - i] >= SCREENHEIGHT - 1)
+            return true;
+    return false;
+}
+
 // ---- Running both on the same picture. ----
 
 struct FastDrawTest : ::testing::Test {
@@ -349,6 +388,31 @@ TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
     for (auto r : runs)
         EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); }))
             << r.from << ".." << r.to;
+}
+
+TEST_F(FastDrawTest, TitleBandsAgreeWithTheReference)
+{
+    // Every frame of a stretch longer than the swell's and the profiles'
+    // cycles, and frames where the counter's products wrap; the first band's
+    // top and bottom copies meet on some of them.
+    std::vector<uint32_t> counts;
+    for (uint32_t c = 0; c < 13000; c++)
+        counts.push_back(c);
+    std::mt19937 rng(19);
+    for (int t = 0; t < 300; t++)
+        counts.push_back((uint32_t)rng());
+    for (uint32_t c = 0xFFFFFFFFu - 700; c != 0; c++)
+        counts.push_back(c);
+    int met = 0;
+    for (uint32_t c : counts) {
+        count = c;
+        bool touching = false;
+        ASSERT_TRUE(Same([&] { touching = OldTitleBands(); }, [] { TitleBands(); }))
+            << "count " << c;
+        met += touching;
+    }
+    EXPECT_GT(met, 20) << "the copies meet often enough to test who wins";
+    count = 0;
 }
 
 // ---- The text formatter against the C library's. ----
