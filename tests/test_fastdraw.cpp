@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -700,6 +701,51 @@ TEST_F(FastDrawTest, ThickLineWithBothEndsInside)
                          [&] { DrawLine2(x1, y1, x2, y2, 200); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
+}
+
+TEST_F(FastDrawTest, ThickLineRunsAlongRowsAndColumns)
+{
+    // Lines that stay on a row (or, steep, on a column) for several steps
+    // are drawn a run at a time: every slope from flat to just past the
+    // switch to single steps, both ways along both axes, inside the screen,
+    // crossing its edges and far off it, with runs of one step at either
+    // end; half of them steep (the axes swapped).
+    std::mt19937 rng(20);
+    std::uniform_int_distribution<int> len(1, 700), from(-400, 720), inside(1, 238), pick(0, 3);
+    for (int t = 0; t < 40000; t++) {
+        const int along = t < 800 ? t / 8 + 1 : len(rng);
+        const int most = along / 3 + 1;
+        const int across = t % 7 == 0 ? 0 : (int)(rng() % (unsigned)(most + 1));
+        const int sa = pick(rng) < 2 ? 1 : -1, sb = pick(rng) < 2 ? 1 : -1;
+        int a1 = t % 4 < 2 ? inside(rng) : from(rng), b1 = t % 4 < 2 ? inside(rng) : from(rng);
+        int16_t x1 = (int16_t)a1, y1 = (int16_t)b1;
+        int16_t x2 = (int16_t)(a1 + sa * along), y2 = (int16_t)(b1 + sb * across);
+        if (t % 2 == 1) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
+        ASSERT_TRUE(
+            Same([&] { OldDrawLine2(x1, y1, x2, y2, 33); }, [&] { DrawLine2(x1, y1, x2, y2, 33); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+    // Both ends on the centre lines' edges, slopes at the switch, runs of
+    // one and two steps.
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } cases[] = {
+        {1, 1, 318, 1},     {318, 238, 1, 238}, {1, 1, 318, 80},   {318, 80, 1, 1},
+        {1, 80, 318, 1},    {318, 1, 1, 80},    {1, 1, 318, 79},   {1, 1, 318, 81},
+        {1, 238, 318, 159}, {10, 10, 14, 11},   {10, 10, 15, 11},  {14, 11, 10, 10},
+        {10, 11, 14, 10},   {0, 5, 319, 6},     {-1, 5, 320, 100}, {-500, 100, 800, 120},
+        {2, 2, 6, 3},       {6, 3, 2, 2},       {2, 3, 6, 2},      {6, 2, 2, 3},
+        {1, 1, 1, 238},     {318, 238, 318, 1}, {1, 1, 60, 238},   {60, 238, 1, 1},
+        {10, 10, 11, 14},   {10, 10, 11, 15},   {11, 14, 10, 10},  {160, -5, 161, 300},
+        {5, 2, 6, 6},       {6, 6, 5, 2},       {100, 1, 100, 2},  {100, 2, 100, 1},
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
+                         [&] { DrawLine2(c.x1, c.y1, c.x2, c.y2, 9); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
 }
 
 TEST_F(FastDrawTest, ThickLineThroughZlline)
