@@ -902,6 +902,52 @@ TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
     }
 }
 
+// ---- The rotations and the translation against the full product. ----
+
+TEST(MatrixProducts, EachOperationAgreesWithTheFullProduct)
+{
+    // Each operation leaves its operand in matrix2 and multiplies only its
+    // entries that can be non-zero; matrixmul, the plain product of all
+    // sixteen terms of every entry, must give the same matrix from the same
+    // start and operand. Starts with entries as large as keep the products
+    // inside 32 bits, most with the game's last row, angles beyond a turn
+    // either way.
+    InitMath();
+    std::mt19937 rng(22);
+    std::uniform_int_distribution<int> entry(-131072, 131072), shift(-(1 << 24), 1 << 24),
+        angle(-9000, 9000), op(0, 3);
+    for (int t = 0; t < 20000; t++) {
+        int32_t start[16];
+        for (int i = 0; i < 16; i++)
+            start[i] = i % 4 == 3 ? shift(rng) : entry(rng);
+        if (t % 4 != 0) {
+            start[12] = start[13] = start[14] = 0;
+            start[15] = FRACUNIT;
+        }
+        memcpy(matrix, start, sizeof(matrix));
+        const int kind = op(rng);
+        switch (kind) {
+        case 0:
+            zlrotatex(angle(rng));
+            break;
+        case 1:
+            zlrotatey(angle(rng));
+            break;
+        case 2:
+            zlrotatez(angle(rng));
+            break;
+        default:
+            zltranslate(shift(rng), shift(rng), shift(rng));
+            break;
+        }
+        const std::vector<int32_t> got(matrix, matrix + 16);
+        memcpy(matrix, start, sizeof(matrix));
+        matrixmul(); // the operand the operation left in matrix2
+        const std::vector<int32_t> want(matrix, matrix + 16);
+        ASSERT_EQ(want, got) << "operation " << kind << ", case " << t;
+    }
+}
+
 // ---- The terrain's kept corners against projecting every point. ----
 
 // RenderMap's order of cells, each drawn by RenderCell alone, which keeps no
