@@ -252,6 +252,47 @@ bool OldTitleBands()
     return false;
 }
 
+void OldHudPixel(int x, int y, uint8_t c)
+{
+    scrbuf[y * SCREENWIDTH + x] = c;
+}
+
+void OldRenderBands(uint8_t c)
+{
+    OldDarkRun(0, 20 * SCREENWIDTH - 1);
+    for (int y = 20; y <= 39; y++)
+        OldDarkRun(y * SCREENWIDTH + y + 190, y * SCREENWIDTH + 319);
+    for (int y = 220; y <= 239; y++)
+        OldDarkRun(y * SCREENWIDTH + 240 - y, y * SCREENWIDTH + y + 79);
+    auto top = [c](int x, int y) {
+        OldHudPixel(x, y - 2, 0);
+        OldHudPixel(x, y, 0);
+        OldHudPixel(x, y + 1, c);
+    };
+    for (int x = 0; x <= 209; x++)
+        top(x, 20);
+    for (int k = 0; k <= 19; k++)
+        top(210 + k, 20 + k);
+    for (int x = 230; x <= 319; x++)
+        top(x, 40);
+    auto bottom = [c](int x, int y) {
+        OldHudPixel(x, y, 0);
+        OldHudPixel(x, y - 1, c);
+    };
+    for (int k = 0; k <= 19; k++)
+        bottom(k, 239 - k);
+    for (int x = 20; x <= 299; x++)
+        bottom(x, 220);
+    for (int k = 0; k <= 19; k++)
+        bottom(300 + k, 220 + k);
+    for (int k = 0; k <= 19; k++)
+        for (int y = 0; y <= k; y++)
+            OldHudPixel(240 + k, y, 0);
+    for (int y = 0; y <= 19; y++)
+        for (int x = 260; x <= 319; x++)
+            OldHudPixel(x, y, 0);
+}
+
 // ---- Running both on the same picture. ----
 
 struct FastDrawTest : ::testing::Test {
@@ -415,6 +456,14 @@ TEST_F(FastDrawTest, TitleBandsAgreeWithTheReference)
     }
     EXPECT_GT(met, 20) << "the copies meet often enough to test who wins";
     count = 0;
+}
+
+TEST_F(FastDrawTest, HudBandsAgreeWithTheReference)
+{
+    // Every accent colour, over a picture of every index.
+    for (int c = 0; c < 256; c++)
+        ASSERT_TRUE(Same([&] { OldRenderBands((uint8_t)c); }, [&] { RenderBands((uint8_t)c); }))
+            << "accent " << c;
 }
 
 // ---- The text formatter against the C library's. ----
