@@ -71,9 +71,9 @@ callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null 
         add("  darkening (DarkRect, DarkRun)", "DarkRun");
         add("  minimap (RenderMap4)", "RenderMap4");
         add("terrain (RenderMap)", "RenderMap");
-        add("points (zlpoint, KeptCorners, ProjectInset)", "zlpoint");
-        add("points (zlpoint, KeptCorners, ProjectInset)", "KeptCorners");
-        add("points (zlpoint, KeptCorners, ProjectInset)", "ProjectInset");
+        add("points (zlpoint, KeptCorners, insets)", "zlpoint");
+        add("points (zlpoint, KeptCorners, insets)", "KeptCorners");
+        add("points (zlpoint, KeptCorners, insets)", "ProjectInset");
         add("lines drawn (zlline + DrawLine2)", "zlline");
         add("lines drawn (zlline + DrawLine2)", "DrawLine2");
         add("mobs drawn (RenderMobs)", "RenderMobs");
@@ -94,7 +94,7 @@ callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out" 2>/dev/null 
         if (kind == "title")
             rows = "fade (PostRender)|title (ProcGameMainMenu)|  lines (DrawLine2)|  bands (TitleBands)|  text (s_drawtext)|  darkening (DarkRect, DarkRun)|input (CoreProcInput)"
         else
-            rows = "fade (PostRender)|HUD (RenderGameGUI)|  text (s_drawtext)|  darkening (DarkRect, DarkRun)|  minimap (RenderMap4)|terrain (RenderMap)|points (zlpoint, KeptCorners, ProjectInset)|lines drawn (zlline + DrawLine2)|mobs drawn (RenderMobs)|  matrix products (zltranslate, zlrotate*)|line effects (RenderLines)|cursor marker (RenderCursor)|logic (ProcAi)|  turret fire (TurretsFire)|  new lines (SpawnLine)|player (PlayerIteraction+Action)|input (CoreProcInput)"
+            rows = "fade (PostRender)|HUD (RenderGameGUI)|  text (s_drawtext)|  darkening (DarkRect, DarkRun)|  minimap (RenderMap4)|terrain (RenderMap)|points (zlpoint, KeptCorners, insets)|lines drawn (zlline + DrawLine2)|mobs drawn (RenderMobs)|  matrix products (zltranslate, zlrotate*)|line effects (RenderLines)|cursor marker (RenderCursor)|logic (ProcAi)|  turret fire (TurretsFire)|  new lines (SpawnLine)|player (PlayerIteraction+Action)|input (CoreProcInput)"
         n = split(rows, order, "|");
         printf "%s frame, %d frames counted\n", kind, frames;
         printf "%-40s %12s\n", "component", "instr/frame";
