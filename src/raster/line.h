@@ -70,7 +70,7 @@ __attribute__((always_inline)) inline void DrawLine2Steps(uint8_t *p, uint32_t f
 
 // A line that stays on a row (or, steep, on a column) for at least this
 // many steps on average is drawn a run at a time (DrawLine2Runs).
-enum { LINE_RUN_STEPS = 4 };
+enum { LINE_RUN_STEPS = 8 };
 
 //
 // The steps of a line drawn a run at a time: a run is the steps whose
@@ -117,10 +117,19 @@ __attribute__((always_inline)) inline void DrawLine2Runs(int a, int32_t p, int d
             uint8_t *q = &scrbuf[lo * SCREENWIDTH + m];
             q[-SCREENWIDTH] = c;
             if (hi > lo) {
+                // Two rows a turn.
                 const uint16_t two = (uint16_t)(0x0101u * c);
-                for (int r = lo; r <= hi; r++, q += SCREENWIDTH) {
+                int rows = hi - lo + 1;
+                for (; rows >= 2; rows -= 2, q += 2 * SCREENWIDTH) {
                     memcpy(q - 1, &two, 2);
                     q[1] = c;
+                    memcpy(q + SCREENWIDTH - 1, &two, 2);
+                    q[SCREENWIDTH + 1] = c;
+                }
+                if (rows != 0) {
+                    memcpy(q - 1, &two, 2);
+                    q[1] = c;
+                    q += SCREENWIDTH;
                 }
                 *q = c;
             } else {
