@@ -778,8 +778,8 @@ TEST_F(FastDrawTest, ThickLineRunsAlongRowsAndColumns)
             Same([&] { OldDrawLine2(x1, y1, x2, y2, 33); }, [&] { DrawLine2(x1, y1, x2, y2, 33); }))
             << x1 << " " << y1 << " " << x2 << " " << y2;
     }
-    // Both ends on the centre lines' edges, slopes at the switch, runs of
-    // one and two steps.
+    // Both ends on the centre lines' edges, slopes of four and of eight
+    // steps a run (the switch), runs of one and two steps.
     const struct {
         int16_t x1, y1, x2, y2;
     } cases[] = {
@@ -791,6 +791,8 @@ TEST_F(FastDrawTest, ThickLineRunsAlongRowsAndColumns)
         {1, 1, 1, 238},     {318, 238, 318, 1}, {1, 1, 60, 238},   {60, 238, 1, 1},
         {10, 10, 11, 14},   {10, 10, 11, 15},   {11, 14, 10, 10},  {160, -5, 161, 300},
         {5, 2, 6, 6},       {6, 6, 5, 2},       {100, 1, 100, 2},  {100, 2, 100, 1},
+        {1, 1, 318, 40},    {1, 1, 318, 41},    {1, 1, 318, 39},   {1, 1, 40, 238},
+        {1, 1, 41, 238},    {318, 238, 1, 199}, {0, 50, 319, 90},  {50, 0, 90, 239},
     };
     for (auto c : cases)
         EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
