@@ -2,6 +2,7 @@
 // screen and the exit hook. Nothing below this folder includes it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/i_settings.h"
 
@@ -29,3 +30,7 @@ void Terminate();
 void ApplyOptions(const I_GameOptions &o);
 I_GameOptions CurrentOptions();
 void EndScreen();
+// Puts a started game (InitGameCore, InitGame) into the state of a snapshot
+// and gives the machine its colours and music. False with the reason, and
+// the game untouched, when the snapshot is refused.
+bool ResumeGame(const std::string &snapshot, std::string &why);
