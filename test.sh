@@ -149,9 +149,10 @@ if [ $all = 1 ]; then
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,
     # qemu and the sysroot): the test suite under qemu, and every replay
-    # compared byte for byte with the native build. The suite's own replay
-    # digests are left to the comparison, which plays the same scripts with
-    # more checkpoints. Under qemu-user the emulator holds every signal
+    # compared byte for byte with the native build; then the handheld
+    # package, built with Zig (tools/cross/handheld-build.sh), checked. The
+    # suite's own replay digests are left to the comparison, which plays the
+    # same scripts with more checkpoints. Under qemu-user the emulator holds every signal
     # handler itself, so no test can see when the game's own stop handler is
     # in place: the test of a failed save on SIGTERM runs natively only.
     for arch in armhf arm64; do
@@ -161,6 +162,10 @@ if [ $all = 1 ]; then
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
                 -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSaveGivesExitStatus1')
             ./tools/cross/compare.sh "$arch"
+            # The handheld package: what it asks of the firmware (glibc
+            # 2.30, SDL 2), its replays, and the package started read-only
+            # without sound and left with SELECT+START.
+            ./tools/cross/check-package.sh "$arch"
         fi
     done
 fi

@@ -38,7 +38,8 @@ static bool HasSounds(const std::string &dir)
 //
 // The game reads its sound files from the working directory. Run from
 // anywhere, it moves to where they are: $WIREKEEP_DATA, the installed data
-// folder next to the binary, or the build tree's.
+// folder next to the binary, or the build tree's. A package that may be
+// unpacked anywhere has neither of the last two compiled in (empty).
 //
 static std::string startdir = ".";
 
@@ -79,7 +80,7 @@ void I_FindDataDir(const char *argv0)
         WIREKEEP_BUILD_DATA_DIR,
     };
     for (const std::string &dir : candidates) {
-        if (HasSounds(dir)) {
+        if (!dir.empty() && HasSounds(dir)) {
             if (chdir(dir.c_str()) == 0)
                 return;
         }
