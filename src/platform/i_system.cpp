@@ -30,6 +30,12 @@ void I_ShowCursor(int show)
     SDL_ShowCursor(show);
 }
 
+void I_Hold(int ms)
+{
+    if (ms > 0 && SDL_GetVideoSurface())
+        SDL_Delay(ms);
+}
+
 static bool HasSounds(const std::string &dir)
 {
     return access((dir + "/Click.wav").c_str(), R_OK) == 0;
