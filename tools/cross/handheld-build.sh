@@ -44,9 +44,10 @@ arm64)
     dlbase=GLIBC_2.17
     ;;
 armhf)
-    # Debian's armhf: ARMv7-A with Thumb-2 and VFPv3-D16, no NEON.
+    # Zig's baseline for 32-bit ARM: ARMv7-A with NEON, as the 32-bit
+    # handhelds of today have (Cortex-A7, A9); Debian's armhf asks for less.
     zigtarget=arm-linux-gnueabihf.2.30
-    zigcpu="-mcpu=generic+v7a+vfp3d16+thumb2"
+    zigcpu=""
     dlbase=GLIBC_2.4
     ;;
 esac
