@@ -30,8 +30,8 @@ top=$PWD/build-handheld-sysroot-$CROSS_ARCH
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 case "$CROSS_ARCH" in
-arm64) machine=aarch64 ;;
-armhf) machine=armhf ;;
+arm64) machine=aarch64 cpu="ARMv8-A" ;;
+armhf) machine=armhf cpu="ARMv7-A with NEON" ;;
 esac
 
 stage=$build/handheld
@@ -59,7 +59,7 @@ glibc=$(for f in "$game/wirekeep" "$game"/libs/*; do "$CROSS_TRIPLET-readelf" -V
     sed -n 's/.*Name: GLIBC_\([0-9.]*\).*/\1/p' | sort -t. -k1,1n -k2,2n | tail -1)
 libraries=$(cd "$game/licences" && ls | sed 's/\.txt$//' | tr '\n' ' ')
 sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$CROSS_ARCH/g" -e "s/@TRIPLET@/$CROSS_TRIPLET/g" \
-    -e "s/@GLIBC@/$glibc/g" tools/cross/handheld/README.md > "$game/README.md"
+    -e "s/@GLIBC@/$glibc/g" -e "s/@CPU@/$cpu/g" tools/cross/handheld/README.md > "$game/README.md"
 
 cat > "$game/port.json" <<JSON
 {
