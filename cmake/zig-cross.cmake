@@ -59,11 +59,13 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # What the static archives need after them: SDL_mixer's Ogg and FLAC
 # decoders and their own libraries, and stand-ins for its MIDI and MP3
-# decoders, which the game never plays (tools/cross/handheld/unused-decoders.c).
+# decoders, which the game never plays (tools/cross/handheld/unused-decoders.c);
+# and stat, lstat and fstat handed to glibc's own (stat-before-2.33.c).
 set(_wk_lib "${WIREKEEP_DEPS}/usr/lib/${_wk_triplet}")
 set(CMAKE_CXX_STANDARD_LIBRARIES_INIT
   "${_wk_lib}/libvorbisfile.a ${_wk_lib}/libvorbis.a ${_wk_lib}/libFLAC.a ${_wk_lib}/libogg.a \
-${_wk_lib}/libz.a ${WIREKEEP_DEPS}/unused-decoders.o -lpthread -ldl -lm")
+${_wk_lib}/libz.a ${WIREKEEP_DEPS}/unused-decoders.o ${WIREKEEP_DEPS}/stat-before-2.33.o \
+-lpthread -ldl -lm")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--gc-sections")
 # The package's run path ($ORIGIN/libs) is set when it is packed.
 set(CMAKE_SKIP_RPATH ON)

@@ -157,9 +157,18 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
     echo "$want" > "$stamp"
 fi
 
-# The stand-ins for SDL_mixer's decoders the game never plays.
-"$top/zig/zig-cc" -O2 -I"$deps/usr/include" -c tools/cross/handheld/unused-decoders.c \
-    -o "$deps/unused-decoders.o"
+# The stand-ins for SDL_mixer's decoders the game never plays, and glibc's
+# own stat, lstat and fstat (stat-before-2.33.c says why).
+# The link line names them outside CMake's sight: a change to either, or to
+# the toolchain file, configures and links the programs anew.
+for part in unused-decoders stat-before-2.33; do
+    if [ ! "$deps/$part.o" -nt "tools/cross/handheld/$part.c" ]; then
+        "$top/zig/zig-cc" -O2 -I"$deps/usr/include" -c "tools/cross/handheld/$part.c" -o "$deps/$part.o"
+        rm -f "$build/CMakeCache.txt"
+    fi
+done
+[ "$build/CMakeCache.txt" -nt cmake/zig-cross.cmake ] || rm -f "$build/CMakeCache.txt"
+[ -f "$build/CMakeCache.txt" ] || rm -f "$build/wirekeep" "$build/wirekeep-replay"
 # Zig's own licences: LLVM's C++ library, its ABI library and unwinder, and
 # the few pieces of glibc that go into every program.
 cp "$zigdir/package/LICENSE" "$top/licences/zig.txt"
