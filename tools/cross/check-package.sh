@@ -103,7 +103,7 @@ esac
 while read -r lib arrow path rest; do
     [ "$arrow" = "=>" ] || continue
     case " $FIRMWARE " in
-    *" $lib "*) continue ;;
+    *" ${lib##*/} "*) continue ;;
     esac
     case "$path" in
     "$libs"/*) ;;
@@ -153,8 +153,12 @@ cleanup() {
         kill "$game" 2>/dev/null
     fi
     kill "$xvfb" 2>/dev/null
-    [ -L "$dir/ro" ] || umount "$dir/ro" 2>/dev/null
-    [ -L "$dir/ro" ] && chmod -R u+w "$dir/port"
+    if [ -L "$dir/ro" ]; then
+        chmod -R u+w "$dir/port"
+    else
+        umount "$dir/ro" 2>/dev/null
+    fi
+    return 0
 }
 trap cleanup EXIT
 export DISPLAY=$display
@@ -175,13 +179,16 @@ while [ -z "$window" ] && [ $i -lt 600 ]; do
 done
 shown=$(date +%s.%N)
 [ -n "$window" ] || { cat "$dir/launcher.txt" >&2; fail "no game window after 120 s"; }
-sleep 8
+# No window manager gives the window the focus, and the game pauses without
+# it: the focus is given by hand, to the window as full screen made it anew.
+sleep 2
+window=$(xdotool search --name Wirekeep 2>/dev/null | tail -1 || true)
+[ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null || true
+sleep 6
 import -window root "$dir/title.png"
 echo "the window came $(awk "BEGIN { printf \"%.1f\", $shown - $started }") s after the launcher started; screenshot $dir/title.png"
 
 # SELECT and START held together for a second and a half.
-window=$(xdotool search --name Wirekeep 2>/dev/null | tail -1 || true)
-[ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null || true
 xdotool keydown Tab
 sleep 0.3
 xdotool keydown Return
