@@ -5,8 +5,10 @@
 #   tools/cross/check-package.sh arm64|armhf   (makes the zip first: tools/cross/package.sh)
 #
 # 1. Every ELF file in the zip asks for at most GLIBC_2.30 and GLIBCXX_3.4.26,
-#    and needs no library but the C library's, SDL 2's and those in
-#    wirekeep/libs/; the zip carries neither the C library nor SDL 2.
+#    needs no library but the C library's, SDL 2's and those in
+#    wirekeep/libs/, and holds no folder of this machine (the data folder is
+#    found from where the game is); the zip carries neither the C library nor
+#    SDL 2.
 # 2. The dynamic loader, in a root holding only Debian 11's C library and SDL
 #    2 (build-handheld-sysroot-ARCH/bare), finds every library of the game,
 #    each from wirekeep/libs/ or the C library.
@@ -66,6 +68,8 @@ for f in $(find "$dir/port" -type f | sort); do
         *) [ -f "$libs/$lib" ] || fail "$name needs $lib, which is neither the firmware's nor in wirekeep/libs/" ;;
         esac
     done
+    # Nothing of this machine compiled in: the data comes from where the game is.
+    ! grep -qa "$PWD" "$f" || fail "$name holds a folder of this machine ($PWD)"
     echo "$name: GLIBC_${glibc:-none}, GLIBCXX_${glibcxx:-none}; needs $(echo $needed)"
 done
 [ $elves -gt 0 ] || fail "no ELF file in the zip"
