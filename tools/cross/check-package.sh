@@ -20,7 +20,8 @@
 #    the title (build-handheld-ARCH/check/title.png), its log goes where the
 #    launcher says, it plays on in silence, and SELECT and START held (Tab and
 #    Enter, sent by xdotool) quit it with status 0.
-# WIREKEEP_CHECK_NO_COMPARE=1 leaves out step 3.
+# WIREKEEP_CHECK_NO_COMPARE=1 leaves out step 3; WIREKEEP_CHECK_AS_NOBODY=1
+# makes the folder read-only as it does where no mount is allowed.
 set -e
 cd "$(dirname "$0")/../.."
 . ./tools/cross/common.sh
@@ -132,7 +133,8 @@ fi
 # else the files of root run by nobody.
 mkdir -p "$dir/ro" "$dir/home"
 runas=""
-if mount --bind "$dir/port" "$dir/ro" 2>/dev/null && mount -o remount,ro,bind "$dir/ro" 2>/dev/null; then
+if [ -z "$WIREKEEP_CHECK_AS_NOBODY" ] && mount --bind "$dir/port" "$dir/ro" 2>/dev/null &&
+    mount -o remount,ro,bind "$dir/ro" 2>/dev/null; then
     how="a read-only mount"
 else
     umount "$dir/ro" 2>/dev/null || true
