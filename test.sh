@@ -8,13 +8,13 @@
 #                     sanitizer build and its suite, start-up under valgrind
 #   ./test.sh --all   all of that, then the console build and its replays,
 #                     the benchmark, the browser build with its node and
-#                     Chromium checks, random play under the sanitizers, the
-#                     fuzzers, and both ARM builds under qemu, compared byte
-#                     for byte with the native build
+#                     Chromium checks, the long games and random play under
+#                     the sanitizers, the fuzzers, and both ARM builds under
+#                     qemu, compared byte for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
 # fails the run with its reason. WIREKEEP_SKIP names stages to leave out on
-# purpose (console, bench, browser, randomplay, fuzz, armhf, arm64), and the
+# purpose (console, bench, browser, asanlong, randomplay, fuzz, armhf, arm64), and the
 # summary line says which were left out.
 set -e
 cd "$(dirname "$0")"
@@ -84,15 +84,17 @@ stage "sanitizer build and suite"
 # catch the same faults at -O1 and the replays run several times faster than
 # at -O0. Asserts stay on. The sound files are the release build's. A
 # sanitized process is slow to start and end, so the suite runs as eight
-# processes rather than one a test. The long game is left to the release
-# suite here: it takes a quarter of this suite's time, and --all plays a
-# longer random game under the sanitizers.
+# processes rather than one a test. The long runs are left to the release
+# suite here: the long game's replay and every script cut in two and
+# resumed at sixteen points (a hundred and more runs of the replay tool),
+# which would take most of this suite's time. --all plays them under the
+# sanitizers, and a longer random game; the snapshot's own tests run here.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
     -DWIREKEEP_TEST_SHARDS=8 -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
 cmake --build build-asan -j"$jobs" --target wirekeep-tests
-(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
-    GTEST_FILTER=-All/Replays.PlayAsTheyAlwaysHave/long_game \
+long=All/Replays.PlayAsTheyAlwaysHave/long_game:All/SplitRun.PlaysAsTheUnbrokenGame/*
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=-$long \
     ctest --output-on-failure -j"$test_jobs")
 
 stage "start-up under valgrind"
@@ -112,7 +114,7 @@ if [ $all = 1 ]; then
             -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF -DWIREKEEP_BENCH=OFF \
             -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
         cmake --build build-console -j"$jobs" --target wirekeep wirekeep-replay
-        tools/check/compare_replays.sh build/wirekeep-replay build-console/wirekeep-replay
+        tools/check/compare_replays.sh --split build/wirekeep-replay build-console/wirekeep-replay
     fi
 
     if wanted bench; then
@@ -130,6 +132,14 @@ if [ $all = 1 ]; then
         tools/web/test.sh
     fi
 
+    if wanted asanlong; then
+        stage "the long games under the sanitizers"
+        # What the quick tier leaves to the release build: the long game's
+        # replay, and every script cut in two and resumed.
+        (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=$long \
+            ctest --output-on-failure -j"$test_jobs")
+    fi
+
     if wanted randomplay; then
         stage "random play under the sanitizers"
         # A long random game under the sanitizers ends exactly as in the
@@ -145,6 +155,9 @@ if [ $all = 1 ]; then
         # The replay script parser against libFuzzer's inputs, a bounded
         # number of them.
         tools/fuzz/fuzz_script.sh 200000
+        # The snapshot reader likewise, seeded from the replay tool's
+        # snapshots.
+        tools/fuzz/fuzz_snapshot.sh 200000
     fi
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,
@@ -152,15 +165,17 @@ if [ $all = 1 ]; then
     # compared byte for byte with the native build; then the handheld
     # package, built with Zig (tools/cross/handheld-build.sh), checked. The
     # suite's own replay digests are left to the comparison, which plays the
-    # same scripts with more checkpoints. Under qemu-user the emulator holds every signal
-    # handler itself, so no test can see when the game's own stop handler is
-    # in place: the test of a failed save on SIGTERM runs natively only.
+    # same scripts with more checkpoints. Under qemu-user the emulator holds
+    # every signal handler itself, so no test can see when the game's own stop handler is
+    # in place: the tests that stop a game by a signal once its handler is
+    # in place (a failed save, a kept game written on the way out) run
+    # natively only.
     for arch in armhf arm64; do
         if wanted "$arch"; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
-                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSaveGivesExitStatus1')
+                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(ResumedPaused|AFailedWrite|ADemoOf)')
             ./tools/cross/compare.sh "$arch"
             # The handheld package: what it asks of the firmware (glibc
             # 2.30, SDL 2), its replays, and the package started read-only

@@ -21,7 +21,8 @@ set(WIREKEEP_PLATFORM_SCRIPT ${p}/i_script.cpp ${p}/i_file.cpp ${p}/i_demo.cpp $
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
   ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
-  ${p}/sdl_display.cpp ${p}/i_png.cpp ${p}/i_settings.cpp ${WIREKEEP_PLATFORM_SCRIPT})
+  ${p}/sdl_display.cpp ${p}/i_png.cpp ${p}/i_settings.cpp ${p}/i_resume.cpp
+  ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
 set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp)
 set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/i_video.cpp ${p}/i_sdl2.cpp ${p}/null/i_console_null.cpp)
@@ -41,7 +42,7 @@ set(WIREKEEP_PLATFORM_NULL
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${p}/web/i_settings_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
+  ${p}/web/i_settings_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
   ${p}/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
 

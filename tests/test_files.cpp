@@ -829,4 +829,200 @@ TEST(SoundFiles, ABadFileIsNamedOnceAndTheGamePlaysOn)
     }
 }
 
+//
+// The kept game: resumed paused at the next start, written again on the way
+// out, set aside when it cannot be taken, never lost to a failed write.
+//
+// A snapshot of a game in play (bought turrets, mobs on the road), made by
+// the replay tool.
+const std::string &PlaySnapshot()
+{
+    static const std::string bytes = [] {
+        std::string path = TempPath("kept-play.wks");
+        EXPECT_EQ(RunReplay("--frames 150 --script " + std::string(WIREKEEP_TEST_DIR) +
+                            "/replays/buy-shot.txt --suspend 150:" + path),
+                  0);
+        return ReadFile(path);
+    }();
+    return bytes;
+}
+
+// A case's folder with the kept game in its state folder, as the game looks for it.
+std::string KeptGameDir(const std::string &harm, const std::string &bytes)
+{
+    std::string dir = CaseDir(harm);
+    fs::create_directories(dir + "/state/wirekeep");
+    WriteFile(dir + "/state/wirekeep/resume.wks", bytes);
+    return dir;
+}
+
+std::string GameEnv(const std::string &dir)
+{
+    return "env XDG_CONFIG_HOME=" + dir + " XDG_STATE_HOME=" + dir + "/state WIREKEEP_DEBUG=1 ";
+}
+
+// The game's last report: "ended after N frames: mode M ...".
+std::string EndLine(const std::string &err)
+{
+    size_t at = err.find("wirekeep: ended after ");
+    return at == std::string::npos ? "" : err.substr(at, err.find('\n', at) - at);
+}
+
+TEST(KeptGame, ResumedPausedAndWrittenAgainOnEveryStopSignal)
+{
+    const std::string snap = PlaySnapshot();
+    ASSERT_FALSE(snap.empty());
+    const struct {
+        const char *harm;
+        int sig;
+    } cases[] = {
+        {"SigtermLostTheGame", SIGTERM},
+        {"SighupLostTheGame", SIGHUP},
+        {"SigintLostTheGame", SIGINT},
+    };
+    for (const auto &c : cases) {
+        std::string dir = KeptGameDir(c.harm, snap);
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
+        ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+        EXPECT_EQ(game.Stop(c.sig), 0) << c.harm << ": " << game.Err();
+        // Paused from the start: not one frame was played, and the game
+        // written on the way out is the very one it took.
+        EXPECT_EQ(EndLine(game.Err()).rfind("wirekeep: ended after 150 frames: mode 5 ", 0), 0u)
+            << c.harm << ": " << game.Err();
+        EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == snap) << c.harm;
+        EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty()) << c.harm;
+    }
+}
+
+TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
+{
+    std::string truncated = PlaySnapshot().substr(0, 1000);
+    std::string flipped = PlaySnapshot();
+    flipped[5000] ^= 1;
+    const struct {
+        const char *harm;
+        std::string bytes, why;
+    } cases[] = {
+        {"ATruncatedFileCrashedTheGame", truncated, "cut short: 1000 bytes of "},
+        {"AFlippedBitStartedABrokenGame", flipped, "checksum does not match"},
+        {"AnotherFileWasTakenForAGame", "# Recorded by wirekeep\n", "not a Wirekeep snapshot"},
+        {"AnEmptyFileWasPlayed", "", "empty"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = KeptGameDir(c.harm, c.bytes), kept = dir + "/state/wirekeep/resume.wks";
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
+        ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+            << c.harm << ": " << game.Err();
+        EXPECT_EQ(game.Stop(SIGTERM), 0) << c.harm;
+        std::string err = game.Err();
+        EXPECT_EQ(err.rfind("wirekeep: " + kept + ": " + c.why, 0), 0u) << c.harm << ": " << err;
+        EXPECT_NE(err.find("; starting a new game\n"), std::string::npos) << c.harm << ": " << err;
+        // Kept for a look, and the title played instead.
+        EXPECT_TRUE(ReadFile(kept + ".bad") == c.bytes) << c.harm;
+        EXPECT_FALSE(fs::exists(kept)) << c.harm;
+        EXPECT_NE(EndLine(err).find(": mode 4 "), std::string::npos) << c.harm << ": " << err;
+    }
+}
+
+TEST(KeptGame, NewStartsAtTheTitleAndLeavesTheKeptGame)
+{
+    std::string dir = KeptGameDir("NewOverwroteTheKeptGame", PlaySnapshot());
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --new");
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0);
+    EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos) << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+}
+
+TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
+{
+    std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlaySnapshot());
+    // No file may grow past one block: the game cannot be written again.
+    Background game(dir, "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + GameEnv(dir) +
+                             WIREKEEP_GAME + "'");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
+    EXPECT_NE(game.Err().find("wirekeep: the game was not kept: can't write " + dir +
+                              "/state/wirekeep/resume.wks: File too large"),
+              std::string::npos)
+        << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+    EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty());
+}
+
+TEST(KeptGame, ResumeArgumentsThatCannotBeUsedStopTheGame)
+{
+    std::string dir = CaseDir("ResumeArguments");
+    WriteFile(dir + "/bad.wks", "not a snapshot");
+    const struct {
+        const char *args, *err;
+    } cases[] = {
+        {"--resume missing.wks", "wirekeep: --resume: can't read "},
+        {"--resume bad.wks", "not a Wirekeep snapshot"},
+        {"--new --resume bad.wks", "wirekeep: --new and --resume cannot go together"},
+        {"--resume", "wirekeep: --resume needs a value"},
+    };
+    for (const auto &c : cases) {
+        Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    // A file that cannot be taken stays as it was: it was named, not kept.
+    EXPECT_EQ(ReadFile(dir + "/bad.wks"), "not a snapshot");
+}
+
+//
+// A demo of a resumed game: its snapshot beside it, named by its checksum,
+// and played only with that snapshot.
+//
+TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
+{
+    std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlaySnapshot());
+    {
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --record demo.txt");
+        ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+        ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    }
+    EXPECT_TRUE(ReadFile(dir + "/demo.txt.wks") == PlaySnapshot());
+    Script demo;
+    std::string error;
+    ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, error)) << error;
+    ASSERT_TRUE(demo.fromsnapshot);
+    const std::string &b = PlaySnapshot();
+    uint32_t crc = 0;
+    for (int i = 0; i < 4; i++)
+        crc |= (uint32_t)(uint8_t)b[b.size() - 4 + i] << (8 * i);
+    EXPECT_EQ(demo.snapshotcrc, crc);
+    ASSERT_FALSE(demo.steps.empty());
+    EXPECT_EQ(demo.steps[0].polls, 150) << "the frames before the snapshot";
+
+    // The replay tool: with its snapshot, without it, with another one.
+    const std::string other = TempPath("kept-other.wks");
+    ASSERT_EQ(RunReplay("--frames 140 --script " + std::string(WIREKEEP_TEST_DIR) +
+                        "/replays/buy-shot.txt --suspend 140:" + other),
+              0);
+    const struct {
+        std::string args;
+        int status;
+        const char *err;
+    } cases[] = {
+        {" --resume " + dir + "/demo.txt.wks", 0, ""},
+        {"", 2, "the script goes on from a kept game: give its snapshot with --resume"},
+        {" --resume " + other, 2, " is not the snapshot the script goes on from"},
+    };
+    for (const auto &c : cases) {
+        Ran r =
+            Shell(dir, std::string(WIREKEEP_REPLAY) + " --frames 151 --script demo.txt" + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    // The game's own playback asks for the same.
+    Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback demo.txt");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("goes on from a kept game: give its snapshot with --resume"),
+              std::string::npos)
+        << r.err;
+}
+
 } // namespace

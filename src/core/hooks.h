@@ -1,5 +1,5 @@
 // Hooks for the replay tool and the tests: what the game reports as it runs.
-// All are null in the game itself.
+// The game itself sets only frameend, to keep a game in progress (main.cpp).
 #pragma once
 
 struct GameHooks {

@@ -13,6 +13,8 @@ char spath[128];
 uint8_t soundon = 1;
 uint8_t musicon = 1;
 uint8_t volume = 100;
+uint8_t musictrack = NOMUSIC;
+uint8_t musicpaused = 0;
 
 static const char *const soundfiles[4] = {"Click.wav", "Beep.wav", "Order.wav", "Victory.wav"};
 
@@ -52,6 +54,7 @@ void PlayMusic(uint8_t track)
     if (track == MUS_PAUSE) {
         GameEvent("music", MUS_PAUSE);
         I_PauseMusic();
+        musicpaused = 1;
         return;
     }
     if (track > 2)
@@ -60,6 +63,10 @@ void PlayMusic(uint8_t track)
     if (!musicon)
         return;
     GameEvent("music", track);
+    // What the game asked for, whether or not the mixer could play it, so
+    // that a snapshot is the same with or without the music files.
+    musictrack = track;
+    musicpaused = 0;
     // A track that will not load leaves the old one playing (or paused).
     I_Music *m = I_LoadMusic(spath);
     if (!m)
@@ -69,6 +76,22 @@ void PlayMusic(uint8_t track)
         I_FreeMusic(music);
     music = m;
     I_PlayMusic(music, -1);
+}
+
+void RestoreSound()
+{
+    SetVolume(volume);
+    if (musictrack > MUS_GAME2)
+        return;
+    I_Music *m = I_LoadMusic(musicfiles[musictrack]);
+    if (!m)
+        return;
+    if (music)
+        I_FreeMusic(music);
+    music = m;
+    I_PlayMusic(music, -1);
+    if (musicpaused)
+        I_PauseMusic();
 }
 
 void SetVolume(uint8_t v)

@@ -8,7 +8,7 @@
 #include "zl/pipeline.h"
 
 vline_t vline[MAXLINES];
-static vline_t newvline;
+vline_t newvline;
 // Every slot below firstfree is live. Kept by every write of a life: here,
 // in ClearLines and in RenderLines' ageing, so a full pool is known without
 // looking at it.
@@ -64,6 +64,18 @@ void SpawnLine()
     // A template without life leaves its slot free.
     if (newvline.life <= 0 && slot < firstfree)
         firstfree = slot;
+}
+
+//
+// RecountFreeLines: after the pool is put back from a snapshot. Any value up
+// to the lowest free slot keeps SpawnLine's choice; the lowest itself is
+// the one a fresh count gives.
+//
+void RecountFreeLines()
+{
+    firstfree = 0;
+    while (firstfree < MAXLINES && vline[firstfree].life > 0)
+        firstfree++;
 }
 
 void ClearLines()

@@ -16,12 +16,16 @@ struct vline_t {
 static_assert(sizeof(vline_t) == 16 * 4, "line records are sixteen ints");
 
 extern vline_t vline[MAXLINES];
+// The template SpawnLine copies. Its spares are never written, so whatever
+// they hold goes into every new line: it carries from frame to frame.
+extern vline_t newvline;
 
 // vline[].life is written only by these three: the pool keeps track of its
 // free slots.
 void SpawnLine();
 void RenderLines();
 void ClearLines();
+void RecountFreeLines(); // the pool was written wholesale (a resumed game)
 
 // Fills fields life .. vz2 of the template; the spares stay as they are.
 void SetNewLine(int32_t life, int32_t color, int32_t x1, int32_t y1, int32_t z1, int32_t x2,

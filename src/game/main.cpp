@@ -4,6 +4,10 @@
 // saved options are applied once the game has set its own start values, so
 // that with no settings file it starts exactly as it always has. A game can
 // be recorded as a replay script, or a script played back in the window.
+//
+// A game in progress (from NEW GAME until it goes back to the title, lost
+// or left) is kept: written at the start of every wave and when the program
+// ends, and resumed, paused, at the next start.
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +15,15 @@
 #include <vector>
 
 #include "core/digest.h"
+#include "core/hooks.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
+#include "game/snapshot.h"
 #include "platform/i_demo.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
+#include "platform/i_resume.h"
 #include "platform/i_script.h"
 #include "platform/i_settings.h"
 #include "platform/i_system.h"
@@ -65,6 +72,114 @@ static void OpenDemoFiles()
     }
 }
 
+[[noreturn]] static void Refuse(const std::string &why)
+{
+    fprintf(stderr, "wirekeep: %s\n", I_Printable(why).c_str());
+    exit(2);
+}
+
+//
+// The kept game. A demo played back neither reads nor writes it: its game
+// is the script's.
+//
+static std::string keptpath;
+static std::string resumedfrom; // the snapshot this run went on from, if any
+static int32_t keptmode;
+static uint8_t keptwave;
+static std::string quitgame; // the game as it stood when Quit to OS was chosen
+
+//
+// ResumeKeptGame: the kept game in place of the title, paused. A file named
+// with --resume that cannot be taken stops the game; the usual one is set
+// aside as .bad with one line saying why, and the title comes as usual.
+//
+static void ResumeKeptGame()
+{
+    std::string bytes;
+    bool missing = false;
+    std::string why = I_ReadKeptGame(keptpath, SNAPSHOTBYTES, bytes, missing);
+    if (missing && i_resumearg.empty())
+        return;
+    if (why.empty() && !ResumeGame(bytes, why))
+        why = keptpath + ": " + why;
+    if (why.empty()) {
+        resumedfrom = bytes;
+        I_PauseGame();
+        return;
+    }
+    if (!i_resumearg.empty())
+        Refuse("--resume: " + why);
+    fprintf(stderr, "wirekeep: %s; starting a new game\n", I_Printable(why).c_str());
+    std::string aside = I_SetAside(keptpath);
+    if (!aside.empty())
+        fprintf(stderr, "wirekeep: %s\n", aside.c_str());
+}
+
+// A demo played back from a kept game: the snapshot it names, given with
+// --resume, and the script's polls before the snapshot's frame passed over.
+static void ResumePlayback()
+{
+    if (i_resumearg.empty()) {
+        if (playback.fromsnapshot)
+            Refuse(std::string("script ") + i_playbackpath +
+                   " goes on from a kept game: give its snapshot with --resume");
+        return;
+    }
+    std::string bytes, why = I_ReadInput(i_resumearg, SNAPSHOTBYTES, bytes);
+    if (why.empty() && !ResumeGame(bytes, why))
+        why = i_resumearg + ": " + why;
+    if (why.empty() && SnapshotCRC(bytes, bytes.size() - 4) != playback.snapshotcrc)
+        why = i_resumearg + " is not the snapshot the script goes on from";
+    if (!why.empty())
+        Refuse("--resume: " + why);
+    playback.Skip(count);
+    playedpolls = count;
+    if (playedpolls >= playbackpolls)
+        GameLoopEnabled = 0;
+}
+
+//
+// KeepFrameEnd: after every frame. A wave's start keeps the game, on a
+// thread of its own; going back to the title forgets it; Quit to OS keeps
+// the game as it stood in its last play frame, to be written on the way out.
+//
+static void KeepFrameEnd()
+{
+    if (GameMode == MODE_PLAY && keptmode == MODE_PLAY && wave != keptwave)
+        I_KeepGame(keptpath, WriteSnapshot(), true);
+    if (GameMode == MODE_TITLE && keptmode == MODE_PLAY)
+        I_ForgetGame(keptpath);
+    if (GameMode == MODE_END && keptmode == MODE_PLAY) {
+        // The end screen has not been drawn yet: the picture is the game's.
+        // It goes on in play, in the options menu where it was left.
+        GameMode = NextGameMode = MODE_PLAY;
+        quitgame = WriteSnapshot();
+        GameMode = NextGameMode = MODE_END;
+    } else if (GameMode != MODE_END) {
+        quitgame.clear();
+    }
+    keptmode = GameMode;
+    keptwave = wave;
+}
+
+// The game in progress, written now: on the way out, or as a page is hidden.
+static void KeepNow()
+{
+    if (GameMode == MODE_PLAY)
+        I_KeepGame(keptpath, WriteSnapshot(), false);
+    else if (GameMode == MODE_END && !quitgame.empty())
+        I_KeepGame(keptpath, quitgame, false);
+}
+
+static void KeepAtExit()
+{
+    if (keptpath.empty())
+        return;
+    KeepNow();
+    if (!I_FinishKeeping())
+        exitstatus = 1;
+}
+
 static void StartDemo()
 {
     if (i_playbackpath) {
@@ -74,14 +189,34 @@ static void StartDemo()
             playbackpolls += (uint64_t)step.polls;
         i_scriptinput = PlaybackInput;
         i_playback = true;
+        ResumePlayback();
         return;
     }
     ApplyOptions(i_settings.game);
-    startoptions = CurrentOptions();
-    if (i_recordpath) {
-        I_DemoOptions(startoptions);
-        i_recordinput = RecordInput;
+    keptpath = I_KeptGamePath();
+    if (!keptpath.empty() && !i_newgame)
+        ResumeKeptGame();
+    keptmode = GameMode;
+    keptwave = wave;
+    if (!keptpath.empty()) {
+        hooks.frameend = KeepFrameEnd;
+        i_keepnow = KeepNow;
     }
+    startoptions = CurrentOptions();
+    if (!i_recordpath)
+        return;
+    if (resumedfrom.empty()) {
+        I_DemoOptions(startoptions);
+    } else {
+        std::string why =
+            I_DemoResumed(resumedfrom, SnapshotCRC(resumedfrom, resumedfrom.size() - 4), count);
+        if (!why.empty()) {
+            fprintf(stderr, "wirekeep: --record: %s; the demo will not play back without it\n",
+                    I_Printable(why).c_str());
+            exitstatus = 1;
+        }
+    }
+    i_recordinput = RecordInput;
 }
 
 static void EndDemo()
@@ -108,6 +243,8 @@ static void EndGame()
     if (ended)
         return;
     ended = true;
+    if (!i_playbackpath)
+        KeepAtExit();
     EndDemo();
     std::string failure;
     if (!i_playbackpath && !I_WriteSettings(startoptions, CurrentOptions(), &failure)) {

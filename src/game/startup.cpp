@@ -10,6 +10,7 @@
 #include "core/sound.h"
 #include "core/state.h"
 #include "enemies/waves.h"
+#include "game/snapshot.h"
 #include "platform/i_console.h"
 #include "platform/i_input.h"
 #include "platform/i_sound.h"
@@ -107,6 +108,19 @@ I_GameOptions CurrentOptions()
     o.blend = screenblend;
     o.volume = volume;
     return o;
+}
+
+bool ResumeGame(const std::string &snapshot, std::string &why)
+{
+    if (!ReadSnapshot(snapshot, why))
+        return false;
+    GameLoopEnabled = 1;
+    I_SetPalette(palette);
+    RestoreSound();
+    // The picture the game stopped on is on the screen again, as it was
+    // when the snapshot's frame ended.
+    I_FinishUpdate(scrbuf);
+    return true;
 }
 
 //

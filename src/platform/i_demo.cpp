@@ -50,6 +50,19 @@ void I_DemoOptions(const I_GameOptions &o)
     WriteLines();
 }
 
+std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames)
+{
+    std::string beside = demo.path + ".wks";
+    std::string why = I_WriteOutput(
+        beside, [&](const std::string &name) { return I_WriteBytes(name, snapshot); });
+    recorder.text = ScriptSnapshotLine(crc) + "# It goes on from the game in " +
+                    beside.substr(beside.rfind('/') + 1) + ": wirekeep-replay --resume it.\n";
+    if (frames > 0)
+        recorder.text += std::to_string(frames) + " # the frames before it\n";
+    WriteLines();
+    return why;
+}
+
 void I_DemoPoll(const uint8_t buttons[18])
 {
     recorder.Poll(buttons);

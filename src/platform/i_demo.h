@@ -12,6 +12,11 @@
 std::string I_StartDemo(const std::string &path);
 // The options the game starts with, as the directive line before the polls.
 void I_DemoOptions(const I_GameOptions &o);
+// In place of the options, for a game resumed from a snapshot: the snapshot
+// written beside the demo (DEMO.wks), the directive line naming it by its
+// checksum, and one line of polls standing for the frames before it. Empty,
+// or why the snapshot could not be written.
+std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames);
 // Every poll's buttons; whole lines reach the file at least once a second.
 void I_DemoPoll(const uint8_t buttons[18]);
 // The last lines written and the file renamed over the target. Empty, or

@@ -199,6 +199,9 @@ void I_FrameLoop(bool (*pass)())
                 SDL_Delay(20);
                 I_PumpEvents();
             }
+            // Closed while paused: the game ends at the frame it showed.
+            if (I_QuitRequested())
+                return;
             pacer.Start(I_NowMs());
         }
         pausems = 0;

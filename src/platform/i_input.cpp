@@ -3,6 +3,7 @@
 
 #include "platform/i_input.h"
 #include "platform/i_desktop.h"
+#include "platform/i_resume.h"
 #include "platform/i_system.h"
 
 #include <SDL.h>
@@ -285,6 +286,12 @@ int I_JoystickButton(void *joy, int n)
 bool I_AnyKeyPressed()
 {
     return anykeypressed;
+}
+
+// A resumed game waits under the pause picture for the player's key.
+void I_PauseGame()
+{
+    SetPause(PAUSE_KEY, true);
 }
 
 // Closing the window, SELECT and START held (I_WayOutStep), or a stop signal

@@ -3,6 +3,7 @@
 #include "platform/i_script.h"
 #include "platform/i_input.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -36,11 +37,35 @@ static bool ParsePolls(const std::string &word, int &out)
     return true;
 }
 
-static bool ParseDirective(const std::string &line, I_GameOptions &o, std::string &error)
+// Eight hex digits, as a recorded demo writes its snapshot's checksum.
+static bool ParseCRC(const std::string &word, uint32_t &out)
 {
+    if (word.size() != 8)
+        return false;
+    out = 0;
+    for (char c : word) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0)
+            return false;
+        out = out << 4 | (uint32_t)d;
+    }
+    return true;
+}
+
+static bool ParseDirective(const std::string &line, Script &script, std::string &error)
+{
+    I_GameOptions &o = script.options;
     std::istringstream words(line.substr(2));
     std::string name, value;
     while (words >> name) {
+        if (name == "snapshot") {
+            if (!(words >> value) || !ParseCRC(value, script.snapshotcrc)) {
+                error = "snapshot wants the checksum of a snapshot, eight hex digits";
+                return false;
+            }
+            script.fromsnapshot = true;
+            continue;
+        }
         const I_OptionField *opt = nullptr;
         for (const I_OptionField &n : i_optionfields)
             if (name == n.name)
@@ -80,7 +105,7 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
             if (!out.steps.empty())
                 why = "options come before the first polls";
             else
-                ParseDirective(line, out.options, why);
+                ParseDirective(line, out, why);
             if (!why.empty()) {
                 error = "line " + std::to_string(lineno) + ": " + why;
                 return false;
@@ -134,6 +159,20 @@ bool LoadScript(const std::string &path, Script &out, std::string &error)
     return true;
 }
 
+void Script::Skip(uint64_t polls)
+{
+    while (polls > 0 && step < steps.size()) {
+        uint64_t left = (uint64_t)(steps[step].polls - used);
+        if (polls < left) {
+            used += (int)polls;
+            return;
+        }
+        polls -= left;
+        step++;
+        used = 0;
+    }
+}
+
 void Script::Next(uint8_t buttons[18])
 {
     while (step < steps.size() && used >= steps[step].polls) {
@@ -156,6 +195,13 @@ std::string ScriptOptionsLine(const I_GameOptions &o)
         if (o.*(n.field) >= 0)
             line += std::string(" ") + n.name + " " + std::to_string(o.*(n.field));
     return line + "\n";
+}
+
+std::string ScriptSnapshotLine(uint32_t crc)
+{
+    char line[32];
+    snprintf(line, sizeof(line), "#! snapshot %08x\n", crc);
+    return line;
 }
 
 void ScriptRecorder::Poll(const uint8_t buttons[18])

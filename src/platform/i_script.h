@@ -4,6 +4,9 @@
 // start, "#! speed 2 sound 1 music 1 blend 1 volume 100" (any of them, in any
 // order), applied before the first frame. A reader that knows no directives
 // reads it as a comment. Directives come before the first line of polls.
+// A demo recorded in a resumed game has "#! snapshot CRC" instead, the
+// checksum of the snapshot it goes on from (its last four bytes, as eight
+// hex digits); its first line of polls stands for the frames before it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,12 +21,16 @@ struct ScriptStep {
 
 struct Script {
     std::vector<ScriptStep> steps;
-    I_GameOptions options; // from the directives; -1 where none was given
-    size_t step = 0;       // the line being played
-    int used = 0;          // polls already taken from it
+    I_GameOptions options;     // from the directives; -1 where none was given
+    bool fromsnapshot = false; // "#! snapshot": it goes on from a kept game
+    uint32_t snapshotcrc = 0;  // that game's snapshot's checksum
+    size_t step = 0;           // the line being played
+    int used = 0;              // polls already taken from it
 
     // The 18 buttons for the next poll; after the last line every control is up.
     void Next(uint8_t buttons[18]);
+    // Passes over polls, as that many calls of Next would.
+    void Skip(uint64_t polls);
 };
 
 // Parses a script. On a bad line returns false with a message naming the line.
@@ -36,6 +43,8 @@ int ControlButton(const std::string &name);
 
 // The directive line for a set of options, with its newline.
 std::string ScriptOptionsLine(const I_GameOptions &o);
+// The directive line of a demo that goes on from a snapshot, with its newline.
+std::string ScriptSnapshotLine(uint32_t crc);
 
 // Writes a script from the polls of a game, one line for every run of polls
 // with the same controls down.

@@ -3,6 +3,7 @@
 #include "platform/i_settings.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
+#include "platform/i_resume.h"
 #include "platform/i_video.h"
 
 #include <cctype>
@@ -407,10 +408,14 @@ static void Usage(FILE *to)
         "  --config FILE     read and write this settings file\n"
         "  --record FILE     write the game's button presses to FILE as a replay script\n"
         "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
+        "  --new             start at the title; a kept game stays kept\n"
+        "  --resume FILE     go on with the game kept in FILE (with --playback: the\n"
+        "                    snapshot a demo of a resumed game goes on from)\n"
         "\n"
         "Files:\n"
         "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
         "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
+        "  $XDG_STATE_HOME/wirekeep/resume.wks  the game in progress (default ~/.local/state/...)\n"
         "\n"
         "Environment:\n"
         "  WIREKEEP_SCALE    the window's scale, as --scale\n"
@@ -483,10 +488,18 @@ void I_ReadSettings(int argc, char **argv)
             i_recordpath = value();
         } else if (a == "--playback") {
             i_playbackpath = value();
+        } else if (a == "--new") {
+            i_newgame = true;
+        } else if (a == "--resume") {
+            // Named from where the game was started, before it moves to
+            // its sound files.
+            i_resumearg = I_AbsolutePath(value());
         } else {
             BadUsage("unknown option '" + a + "'");
         }
     }
+    if (i_newgame && !i_resumearg.empty())
+        BadUsage("--new and --resume cannot go together");
     if (i_recordpath && i_playbackpath)
         BadUsage("--record and --playback cannot go together");
 

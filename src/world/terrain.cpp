@@ -478,6 +478,20 @@ void RenderCell(int8_t x, int8_t y)
 }
 
 //
+// ForgetKeptCorners: the kept projections are good for one frame only and
+// nothing of them carries to the next, but their stamps do; a resumed game
+// starts the count again as a new process would.
+//
+void ForgetKeptCorners()
+{
+    for (auto &kind : kept)
+        for (auto &row : kind)
+            for (auto &p : row)
+                p.stamp = 0;
+    keptstamp = 0;
+}
+
+//
 // RenderMap: the 12 rows from cy - 6 to cy + 5; each row from its two outer
 // cells inwards, left and right in turn, the cursor's column last, so that
 // with the camera on the near side far cells are painted first.

@@ -10,7 +10,7 @@
 int32_t matrix[16];
 int32_t matrix2[16];
 static int32_t mmatrix[16];
-static int32_t matrixstack[16];
+int32_t matrixstack[16];
 int32_t camera[6];
 int32_t tcamera[6];
 int32_t dist = 95500;

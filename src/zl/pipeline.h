@@ -4,6 +4,7 @@
 
 extern int32_t matrix[16];
 extern int32_t matrix2[16];
+extern int32_t matrixstack[16];  // the one matrix zlpushmatrix keeps
 extern int32_t camera[6];        // target: eye x, height, z, pitch, yaw, roll
 extern int32_t tcamera[6];       // the smoothed camera the view is built from
 extern int32_t dist;             // depth offset of the eye

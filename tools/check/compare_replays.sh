@@ -14,6 +14,11 @@
 #                     (default 1: the start and the end)
 #   --extra N         frames played past the script's own length (default 60)
 #   --png             a PNG at the end as well, compared by its pixels
+#   --split           the run cut in two as well: the reference tool's
+#                     snapshot of the middle checkpoint (both tools write one
+#                     there, which must be the same bytes) is resumed by both
+#                     tools, and what they write from there on must be what
+#                     the unbroken runs wrote
 #   --out DIR         keep the outputs in DIR (default: a temporary folder)
 #
 # A script that ends the game before its last frame makes both tools exit 2,
@@ -22,12 +27,14 @@ set -e
 checkpoints=1
 extra=60
 png=0
+split=0
 out=
 while [ $# -gt 0 ]; do
     case "$1" in
     --checkpoints) checkpoints=$2; shift 2 ;;
     --extra) extra=$2; shift 2 ;;
     --png) png=1; shift ;;
+    --split) split=1; shift ;;
     --out) out=$2; shift 2 ;;
     -*) echo "compare_replays: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -64,22 +71,42 @@ for script in "$top"/tests/replays/*.txt; do
         i=$((i + 1))
     done
     [ "$png" = 0 ] || args="$args --png $frames:DIR/frame-$frames.png"
+    # The second half's checkpoints, for the runs resumed from the middle.
+    mid=$((frames * (checkpoints / 2) / checkpoints))
+    resumed="--frames $frames --script $script --resume $out/$name/a/split.wks"
+    i=$((checkpoints / 2))
+    while [ "$i" -le "$checkpoints" ]; do
+        k=$((frames * i / checkpoints))
+        resumed="$resumed --state $k:DIR/state-$k.json"
+        [ "$k" = 0 ] || resumed="$resumed --frame $k:DIR/frame-$k.pgm"
+        i=$((i + 1))
+    done
+    [ "$split" = 0 ] || args="$args --suspend $mid:DIR/split.wks"
     args="$args --events DIR/events.txt"
 
-    play() { # play SIDE COMMAND...
+    play() { # play SIDE ARGS COMMAND...
         side=$1
-        shift
+        how=$2
+        shift 2
         dir=$out/$name/$side
         mkdir -p "$dir"
         status=0
         # shellcheck disable=SC2046
-        "$@" $(echo "$args" | sed "s#DIR#$dir#g") > "$dir.stdout" 2>&1 || status=$?
+        "$@" $(echo "$how" | sed "s#DIR#$dir#g") > "$dir.stdout" 2>&1 || status=$?
         echo "$status" > "$dir.status"
     }
-    play a "$ref" &
+    play a "$args" "$ref" &
     reference=$!
-    play b "$@"
+    play b "$args" "$@"
     wait "$reference"
+    # Both tools go on from the reference's snapshot; a run that ended
+    # before the middle has none, and its statuses say so already.
+    if [ "$split" = 1 ] && [ -f "$out/$name/a/split.wks" ]; then
+        play ra "$resumed" "$ref" &
+        reference=$!
+        play rb "$resumed" "$@"
+        wait "$reference"
+    fi
 
     sa=$(cat "$out/$name/a.status") sb=$(cat "$out/$name/b.status")
     result=identical
@@ -110,6 +137,17 @@ for script in "$top"/tests/replays/*.txt; do
                 cmp -s "$f" "$out/$name/b/$b" || result="DIFFERENT: $b" ;;
             esac
         done
+        # The resumed runs: each file what the unbroken reference wrote.
+        if [ "$split" = 1 ] && [ -f "$out/$name/a/split.wks" ]; then
+            for side in ra rb; do
+                [ "$(cat "$out/$name/$side.status")" = "$sa" ] ||
+                    result="DIFFERENT: resumed by $side, exit $(cat "$out/$name/$side.status")"
+                for f in "$out/$name/$side"/*; do
+                    cmp -s "$f" "$out/$name/a/$(basename "$f")" ||
+                        result="DIFFERENT: $(basename "$f") resumed by $side"
+                done
+            done
+        fi
     fi
     [ "$result" = identical ] || failed=1
     last=$(ls "$out/$name/a" | sed -n 's/^state-\([0-9]*\)\.json$/\1/p' | sort -n | tail -1)

@@ -20,7 +20,7 @@ cmake --build build --target wirekeep-replay wirekeep-sounds -j"${WIREKEEP_JOBS:
 cmake --build "$CROSS_BUILD" --target wirekeep-replay -j"${WIREKEEP_JOBS:-$(nproc)}" >/dev/null
 
 # The one comparator, the ARM tool started under qemu with the sysroot.
-tools/check/compare_replays.sh --checkpoints 16 --extra 100 --out "$CROSS_BUILD/compare" \
+tools/check/compare_replays.sh --checkpoints 16 --extra 100 --split --out "$CROSS_BUILD/compare" \
     build/wirekeep-replay "$CROSS_QEMU" -L "$CROSS_SYSROOT" "$CROSS_BUILD/wirekeep-replay" || {
     echo "The $CROSS_ARCH build plays differently from the native one." >&2
     exit 1

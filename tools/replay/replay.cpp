@@ -2,7 +2,13 @@
 // writes what it shows, what it plays and what it holds.
 //
 //   wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...
-//                   [--png K:FILE]... [--events FILE] [--timedemo] [--sdl-video]
+//                   [--png K:FILE]... [--suspend K:FILE]... [--resume FILE]
+//                   [--events FILE] [--timedemo] [--sdl-video]
+//
+// Frame numbers count from the game's first frame, also in a game resumed
+// from a snapshot: the script's polls before the snapshot's frame are
+// skipped, so the same arguments give the same files whether a run was cut
+// in two or not.
 //
 // Exit status 0 when every output was written, 2 on a bad argument or an
 // output that could not be written or was never reached.
@@ -19,6 +25,7 @@
 #include "core/hooks.h"
 #include "core/state.h"
 #include "game/game.h"
+#include "game/snapshot.h"
 #include "image.h"
 #include "output.h"
 #include "platform/i_file.h"
@@ -31,7 +38,7 @@
 
 namespace {
 
-enum OutputKind { OUT_STATE, OUT_FRAME, OUT_PNG };
+enum OutputKind { OUT_STATE, OUT_FRAME, OUT_PNG, OUT_SNAPSHOT };
 
 struct Output {
     OutputKind kind;
@@ -46,13 +53,15 @@ bool havemaxframes;
 Script script;
 std::vector<Output> outputs;
 std::string eventspath, events;
+std::string resumepath;
 int32_t lastmode;
 bool timedemo, sdlvideo;
 std::vector<std::string> failures;
 
 const char usage[] =
     "usage: wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...\n"
-    "                       [--png K:FILE]... [--events FILE] [--timedemo] [--sdl-video]\n";
+    "                       [--png K:FILE]... [--suspend K:FILE]... [--resume FILE]\n"
+    "                       [--events FILE] [--timedemo] [--sdl-video]\n";
 
 [[noreturn]] void Usage(const std::string &problem)
 {
@@ -86,7 +95,7 @@ Output ParseOutput(OutputKind kind, const char *opt, const std::string &arg)
         Usage(std::string(opt) + " wants K:FILE with K a frame number, got '" + arg + "'");
     // Before the first frame nothing has been shown: the picture would be
     // black whatever the game does.
-    if (kind != OUT_STATE && o.frame == 0)
+    if ((kind == OUT_FRAME || kind == OUT_PNG) && o.frame == 0)
         Usage(std::string(opt) + " 0: no picture has been shown before frame 1");
     o.path = FromStart(arg.substr(colon + 1));
     return o;
@@ -118,6 +127,11 @@ void WriteOutputs(uint32_t done)
             Write(o.path,
                   [](const std::string &name) { return WritePNG(name, I_ShownFrame(), palette); });
             break;
+        case OUT_SNAPSHOT: {
+            std::string snap = WriteSnapshot();
+            Write(o.path, [&](const std::string &name) { return I_WriteBytes(name, snap); });
+            break;
+        }
         }
     }
     // A write that failed ends the run: the rest would be lost as well.
@@ -185,6 +199,12 @@ void ParseArguments(int argc, char **argv)
             outputs.push_back(ParseOutput(OUT_FRAME, "--frame", value()));
         } else if (a == "--png") {
             outputs.push_back(ParseOutput(OUT_PNG, "--png", value()));
+        } else if (a == "--suspend") {
+            outputs.push_back(ParseOutput(OUT_SNAPSHOT, "--suspend", value()));
+        } else if (a == "--resume") {
+            resumepath = FromStart(value());
+            if (resumepath.empty())
+                Usage("--resume needs a file name");
         } else if (a == "--events") {
             eventspath = FromStart(value());
             if (eventspath.empty())
@@ -224,6 +244,44 @@ void CheckOutputs()
         exit(2);
 }
 
+//
+// Resume: the game of a snapshot in place of a new one. Its options are in
+// it; the script goes on at the snapshot's frame; what the start-up
+// reported belongs to the game's first frame, not to this run. A script
+// recorded in a resumed game names the snapshot it goes on from, and is
+// played from that one only.
+//
+void Resume()
+{
+    std::string bytes, why = I_ReadInput(resumepath, SNAPSHOTBYTES, bytes);
+    if (why.empty() && !ResumeGame(bytes, why))
+        why = resumepath + ": " + why;
+    if (why.empty() && script.fromsnapshot &&
+        SnapshotCRC(bytes, bytes.size() - 4) != script.snapshotcrc)
+        why = "--resume " + resumepath + " is not the snapshot the script goes on from";
+    if (!why.empty()) {
+        Complain(why);
+        exit(2);
+    }
+    events.clear();
+    bool early = false;
+    for (const Output &o : outputs) {
+        if (o.frame < count) {
+            Complain(std::string(o.option) + " " + std::to_string(o.frame) + ":" + o.path +
+                     " comes before the snapshot's frame " + std::to_string(count));
+            early = true;
+        }
+    }
+    if (maxframes < count) {
+        Complain("--frames " + std::to_string(maxframes) + " comes before the snapshot's frame " +
+                 std::to_string(count));
+        early = true;
+    }
+    if (early)
+        exit(2);
+    script.Skip(count);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -247,13 +305,20 @@ int main(int argc, char **argv)
     I_FindDataDir(argv[0]);
     InitGameCore();
     InitGame();
-    ApplyOptions(script.options); // the script's "#!" options, before the first frame
+    if (!resumepath.empty()) {
+        Resume();
+    } else if (script.fromsnapshot) {
+        Complain("the script goes on from a kept game: give its snapshot with --resume");
+        exit(2);
+    } else {
+        ApplyOptions(script.options); // the script's "#!" options, before the first frame
+    }
     lastmode = GameMode;
-    WriteOutputs(0);
+    WriteOutputs(count);
 
     std::clock_t cpu = std::clock();
     auto start = std::chrono::steady_clock::now();
-    if (maxframes > 0 && failures.empty())
+    if (maxframes > count && failures.empty())
         StartGameLoop();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpusecs = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;

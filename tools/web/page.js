@@ -314,9 +314,24 @@ window.addEventListener('keydown', function(e) {
     setPause('key', !pauseReasons.key);
   }
 }, true);
-document.addEventListener('visibilitychange', function() { setPause('hidden', document.hidden); });
+document.addEventListener('visibilitychange', function() {
+  setPause('hidden', document.hidden);
+  if (document.hidden)
+    keepGame();
+});
 window.addEventListener('blur', function() { setPause('focus', true); });
 window.addEventListener('focus', function() { setPause('focus', false); });
+
+//
+// A game in progress is kept in the browser's storage when the page is
+// hidden or left (a closed tab, a phone's home button, a reload), and comes
+// back, paused, at the next load.
+//
+function keepGame() {
+  if (started && !ended && !failed && Module._wk_keep)
+    Module._wk_keep();
+}
+window.addEventListener('pagehide', keepGame);
 
 // Browsers keep sound off until the player presses a key, clicks or touches.
 function firstInput() {

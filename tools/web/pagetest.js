@@ -276,11 +276,17 @@ async function comparePicture(a, page, tag) {
     return nat;
 }
 
-async function openPage(browser, url) {
+const NO_KEPT_GAME = "try { localStorage.removeItem('wirekeep.resume'); } catch (e) {}";
+
+// A page of its own; unless it is to keep a game, it starts with none kept
+// (a part that left a game in progress would have the next one resume it).
+async function openPage(browser, url, keep) {
     const page = await browser.newPage();
     await page('Page.enable');
     await page('Runtime.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
+    if (!keep)
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
     await page('Page.navigate', { url });
     return page;
 }
@@ -378,6 +384,81 @@ async function test(a, browser, url) {
     await screenshot(again, path.join(a.out, 'kept.png'));
 }
 
+//
+// A game in progress outlives the page: hidden, it is kept in the browser's
+// storage, and the next load goes on with it, paused, at the same frame.
+//
+async function resumeTest(a, browser, url) {
+    const first = await openPage(browser, url + 'wirekeep.html');
+    await waitFor(first, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'a clean start');
+    await first('Page.close').catch(() => {});
+    const page = await openPage(browser, url + 'wirekeep.html', true);
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    await tap(page, 'KeyZ');
+    const f = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'play frames');
+    await tap(page, 'ArrowRight', 300);
+    await tap(page, 'ArrowDown', 200);
+    const g = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${g + 30}`, 10000, 'more play frames');
+
+    // What keeping the game costs the page (a wave's start does it inside a
+    // frame): printed, not judged.
+    const costs = await evaluate(page, `(() => {
+        const t = [];
+        for (let i = 0; i < 5; i++) {
+            const t0 = performance.now();
+            Module._wk_keep();
+            t.push(performance.now() - t0);
+        }
+        return t.sort((x, y) => x - y).map(x => x.toFixed(2));
+    })()`);
+    console.log(`keeping the game in the browser's storage: ${costs.join(', ')} ms (median ${costs[2]})`);
+
+    // Hidden: the window minimised.
+    const { windowId } = await browser.send('Browser.getWindowForTarget', {}, page.sessionId);
+    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
+    await sleep(400);
+    const n = await frames(page);
+    const kept = await evaluate(page, `(() => {
+        const s = atob(localStorage.getItem('wirekeep.resume') || '');
+        const b = i => s.charCodeAt(i);
+        return [s.length, s.slice(0, 8), (b(16) | b(17) << 8 | b(18) << 16 | b(19) << 24) >>> 0];
+    })()`);
+    check(kept[1] === 'WKSNAPSH' && kept[2] === n,
+          `a hidden page keeps the game: ${kept[0]} bytes, ${kept[1]}, at frame ${kept[2]} of ${n}`);
+    const nat = native(a.replay, a.out, n, scriptFromKeys(await evaluate(page, '__wk.keys')), 'resume');
+
+    // Reloaded (still hidden, then shown): the same game, paused.
+    await page('Page.reload');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000, 'the resumed game');
+    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
+    await sleep(300);
+    const r1 = await evaluate(page, '[Module.wkPaused, Module.wirekeepFrames]');
+    await sleep(500);
+    const r2 = await frames(page);
+    check(r1[0] === true && r1[1] === r2, `the reloaded page goes on with the game, paused (${r1[1]}, then ${r2} frames shown)`);
+    const shown = await evaluate(page, `(() => {
+        const d = Module.wkImage.data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 8192)
+            s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        return btoa(s);
+    })()`);
+    const bad = differences(shown, nat.rgb);
+    check(nat.state.GameMode === 5 && bad === 0, `under the pause is the frame the game was left at, ` +
+          `as the native replay of its keys shows it at frame ${n} (${bad} of 76800 pixels differ)`);
+    await screenshot(page, path.join(a.out, 'resumed.png'));
+    const P = { code: 'KeyP', key: 'p', windowsVirtualKeyCode: 80, nativeVirtualKeyCode: 80 };
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown', text: 'p' }, P));
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P));
+    await sleep(500);
+    const r3 = await frames(page);
+    check(r3 > r2 + 5, `P goes on with the resumed game (${r3 - r2} frames in 0.5 s)`);
+    await evaluate(page, "localStorage.removeItem('wirekeep.resume'), true");
+    await page('Page.close').catch(() => {});
+}
+
 async function measure(a, browser, url) {
     const loads = [];
     for (let i = 0; i < 5; i++) {
@@ -436,6 +517,7 @@ async function openSized(browser, url, size) {
     await page('Page.enable');
     await page('Runtime.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
+    await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
     await page('Emulation.setDeviceMetricsOverride', { width: size.width, height: size.height,
         deviceScaleFactor: size.deviceScaleFactor, mobile: size.mobile,
         screenWidth: size.width, screenHeight: size.height });
@@ -832,7 +914,7 @@ async function main() {
             await measure(a, browser, server.url);
             await slowLink(a, server.url);
         } else {
-            const parts = [test, touchTest, layoutTest, pauseTest, failureTest];
+            const parts = [test, touchTest, layoutTest, pauseTest, resumeTest, failureTest];
             for (const part of parts) {
                 try {
                     await part(a, browser, server.url);

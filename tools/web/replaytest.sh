@@ -13,5 +13,5 @@ out=$3
     echo "usage: $0 NATIVE_TOOL NODE_TOOL.js OUTDIR" >&2
     exit 2
 }
-exec "$(dirname "$0")/../check/compare_replays.sh" --checkpoints 3 --extra 400 --png --out "$out" \
+exec "$(dirname "$0")/../check/compare_replays.sh" --checkpoints 3 --extra 400 --png --split --out "$out" \
     "$native" node "$web"

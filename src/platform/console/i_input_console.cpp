@@ -2,6 +2,7 @@
 // or a replay script in its place.
 
 #include "platform/i_input.h"
+#include "platform/i_resume.h"
 
 #include <SDL.h>
 
@@ -42,6 +43,10 @@ void I_JoystickUpdate()
         i_recordinput(b);
     }
 }
+
+// The console has no pause picture: a resumed game goes on at once.
+void I_PauseGame()
+{}
 
 bool I_AnyKeyPressed()
 {

@@ -33,6 +33,8 @@ fi
 # The settings file goes to $XDG_CONFIG_HOME/wirekeep/wirekeep.ini.
 export XDG_CONFIG_HOME="$keep"
 export XDG_DATA_HOME="$keep"
+# The game in progress, kept between runs: $XDG_STATE_HOME/wirekeep/resume.wks.
+export XDG_STATE_HOME="$keep"
 export WIREKEEP_DATA="$game/data"
 # sdl12-compat comes with the game; SDL 2 and the C library are the firmware's.
 export LD_LIBRARY_PATH="$game/libs${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"

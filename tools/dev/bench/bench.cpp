@@ -24,6 +24,7 @@
 #include "core/state.h"
 #include "enemies/waves.h"
 #include "game/game.h"
+#include "game/snapshot.h"
 #include "platform/i_input.h"
 #include "platform/i_script.h"
 #include "raster/draw.h"
@@ -257,6 +258,21 @@ void BM_TitleFrame(benchmark::State &state)
     ReportRatio(state, ns);
 }
 BENCHMARK(BM_TitleFrame)->MinTime(0.5);
+
+//
+// What keeping the game at a wave's start costs the frame: the snapshot
+// made on the game's thread (the write to the disk and its flush run on a
+// thread of their own). The combat game at frame 6000.
+//
+void BM_KeepGame(benchmark::State &state)
+{
+    PlayCombatTo(6000);
+    size_t bytes = 0;
+    double ns = TimeLoop(state, [&] { bytes += WriteSnapshot().size(); });
+    state.counters["bytes"] = (double)bytes / (double)state.iterations();
+    ReportRatio(state, ns);
+}
+BENCHMARK(BM_KeepGame)->MinTime(0.5);
 
 } // namespace
 

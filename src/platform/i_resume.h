@@ -1,0 +1,34 @@
+// A game kept between runs: where its file lives, reading it, writing it
+// (in the background at a wave's start), setting a bad one aside. The bytes
+// are the game's own snapshot; this file only moves them.
+#pragma once
+#include <string>
+
+// $XDG_STATE_HOME/wirekeep/resume.wks (~/.local/state/wirekeep/ when unset;
+// the handheld's launcher points XDG_STATE_HOME into its own folder), or
+// --resume FILE when given. Empty where no game can be kept.
+std::string I_KeptGamePath();
+
+extern bool i_newgame;          // --new: start at the title; the kept game stays
+extern std::string i_resumearg; // --resume FILE, made absolute; empty when not given
+
+// Reads the kept game, at most maxbytes. "" with the bytes; else why not
+// ("can't read PATH: reason"); missing is set when there is no file at all.
+std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string &bytes,
+                           bool &missing);
+// Renames a refused file to PATH.bad, kept for a look. "" or why not.
+std::string I_SetAside(const std::string &path);
+// Writes the game whole, making its folder first; a failure is printed and
+// leaves the file before it. With background the write (and its flush to
+// the disk) runs on a thread of its own, off the frame's deadline.
+void I_KeepGame(const std::string &path, const std::string &bytes, bool background);
+// Waits for a write in the background to end; false if any write failed.
+bool I_FinishKeeping();
+// Removes the kept game: its game was lost or left.
+void I_ForgetGame(const std::string &path);
+// Set by the game: keeps the game in progress now, if there is one. A web
+// page calls it when it is hidden or left, since a page is never told that
+// it ends.
+extern void (*i_keepnow)();
+// Starts the game paused, under the pause picture (where there is one).
+void I_PauseGame();
