@@ -1,9 +1,9 @@
 #!/bin/sh
 # Starts Wirekeep from the wirekeep/ folder beside this script. What the game
-# keeps (its settings, SDL's, the log) stays in that folder; where it cannot
-# be written (a card mounted read-only), in $XDG_CONFIG_HOME/wirekeep
-# (~/.config/wirekeep), else in /tmp/wirekeep-UID. The log's first line says
-# where.
+# keeps (its settings, SDL's, the log, the game in progress) stays in that
+# folder; where it cannot be written (a card mounted read-only), in
+# $XDG_CONFIG_HOME/wirekeep (~/.config/wirekeep), else in /tmp/wirekeep-UID.
+# The log's first line says where.
 here=$(cd "$(dirname "$0")" && pwd)
 game=$here/wirekeep
 cd "$game" || exit 1
