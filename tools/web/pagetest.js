@@ -389,10 +389,14 @@ async function test(a, browser, url) {
 // storage, and the next load goes on with it, paused, at the same frame.
 //
 async function resumeTest(a, browser, url) {
+    // Each page in front: a page left behind a tab another part left open
+    // gets no animation frames.
     const first = await openPage(browser, url + 'wirekeep.html');
+    await first('Page.bringToFront');
     await waitFor(first, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'a clean start');
     await first('Page.close').catch(() => {});
     const page = await openPage(browser, url + 'wirekeep.html', true);
+    await page('Page.bringToFront');
     await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
     await tap(page, 'KeyZ');
     const f = await frames(page);
