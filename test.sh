@@ -162,10 +162,11 @@ if [ $all = 1 ]; then
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,
     # qemu and the sysroot): the test suite under qemu, and every replay
-    # compared byte for byte with the native build. The suite's own replay
-    # digests are left to the comparison, which plays the same scripts with
-    # more checkpoints. Under qemu-user the emulator holds every signal
-    # handler itself, so no test can see when the game's own stop handler is
+    # compared byte for byte with the native build; then the handheld
+    # package, built with Zig (tools/cross/handheld-build.sh), checked. The
+    # suite's own replay digests are left to the comparison, which plays the
+    # same scripts with more checkpoints. Under qemu-user the emulator holds
+    # every signal handler itself, so no test can see when the game's own stop handler is
     # in place: the tests that stop a game by a signal once its handler is
     # in place (a failed save, a kept game written on the way out) run
     # natively only.
@@ -176,6 +177,10 @@ if [ $all = 1 ]; then
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
                 -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(ResumedPaused|AFailedWrite|ADemoOf)')
             ./tools/cross/compare.sh "$arch"
+            # The handheld package: what it asks of the firmware (glibc
+            # 2.30, SDL 2), its replays, and the package started read-only
+            # without sound and left with SELECT+START.
+            ./tools/cross/check-package.sh "$arch"
         fi
     done
 fi

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "enemies/lines.h"
+#include "enemies/turretfire.h"
 #include "player/minimap.h"
 #include "testutil.h"
+#include "title/title.h"
 #include "world/terrain.h"
 
 namespace {
@@ -211,6 +214,85 @@ void OldDrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     }
 }
 
+const uint8_t oldcbrd1[32] = {14, 8,   2,   9,  40, 56, 56, 20, 33, 38, 38, 20, 22, 15, 50, 16,
+                              45, 120, 120, 66, 44, 48, 23, 30, 14, 30, 30, 35, 40, 40, 25, 14};
+
+int OldBandColumn(int i, int h, int target, uint8_t top, uint8_t bottom)
+{
+    if (target > h)
+        h++;
+    else if (target < h)
+        h--;
+    for (int r = h; r >= 1; r--) {
+        scrbuf[r * SCREENWIDTH + i] = top;
+        scrbuf[(239 - r) * SCREENWIDTH + (319 - i)] = bottom;
+    }
+    return h;
+}
+
+// The title's two bands, column by column. True when the first band's top
+// and bottom copies met in some column.
+bool OldTitleBands()
+{
+    int32_t w = f_sin[(10 * count) % 2096] * 40 / 65536;
+    int heights[SCREENWIDTH];
+    int h = cbrd[0];
+    for (int i = 0; i < SCREENWIDTH; i++) {
+        int t = cbrd[(((uint32_t)i + count) / 20 + 1) % 32] + w;
+        h = heights[i] = OldBandColumn(i, h, t, 14, 8);
+    }
+    h = oldcbrd1[0];
+    for (int i = 0; i < SCREENWIDTH; i++) {
+        int t = oldcbrd1[(((uint32_t)i + 2 * count) / 20 + 1) % 32];
+        h = OldBandColumn(i, h, t, 0, 0);
+    }
+    for (int i = 0; i < SCREENWIDTH; i++)
+        if (heights[i] + heights[SCREENWIDTH - 1 - i] >= SCREENHEIGHT - 1)
+            return true;
+    return false;
+}
+
+void OldHudPixel(int x, int y, uint8_t c)
+{
+    scrbuf[y * SCREENWIDTH + x] = c;
+}
+
+void OldRenderBands(uint8_t c)
+{
+    OldDarkRun(0, 20 * SCREENWIDTH - 1);
+    for (int y = 20; y <= 39; y++)
+        OldDarkRun(y * SCREENWIDTH + y + 190, y * SCREENWIDTH + 319);
+    for (int y = 220; y <= 239; y++)
+        OldDarkRun(y * SCREENWIDTH + 240 - y, y * SCREENWIDTH + y + 79);
+    auto top = [c](int x, int y) {
+        OldHudPixel(x, y - 2, 0);
+        OldHudPixel(x, y, 0);
+        OldHudPixel(x, y + 1, c);
+    };
+    for (int x = 0; x <= 209; x++)
+        top(x, 20);
+    for (int k = 0; k <= 19; k++)
+        top(210 + k, 20 + k);
+    for (int x = 230; x <= 319; x++)
+        top(x, 40);
+    auto bottom = [c](int x, int y) {
+        OldHudPixel(x, y, 0);
+        OldHudPixel(x, y - 1, c);
+    };
+    for (int k = 0; k <= 19; k++)
+        bottom(k, 239 - k);
+    for (int x = 20; x <= 299; x++)
+        bottom(x, 220);
+    for (int k = 0; k <= 19; k++)
+        bottom(300 + k, 220 + k);
+    for (int k = 0; k <= 19; k++)
+        for (int y = 0; y <= k; y++)
+            OldHudPixel(240 + k, y, 0);
+    for (int y = 0; y <= 19; y++)
+        for (int x = 260; x <= 319; x++)
+            OldHudPixel(x, y, 0);
+}
+
 // ---- Running both on the same picture. ----
 
 struct FastDrawTest : ::testing::Test {
@@ -349,6 +431,39 @@ TEST_F(FastDrawTest, DarkRunEveryLengthAtEveryAlignment)
     for (auto r : runs)
         EXPECT_TRUE(Same([&] { OldDarkRun(r.from, r.to); }, [&] { DarkRun(r.from, r.to); }))
             << r.from << ".." << r.to;
+}
+
+TEST_F(FastDrawTest, TitleBandsAgreeWithTheReference)
+{
+    // Every frame of a stretch longer than the swell's and the profiles'
+    // cycles, and frames where the counter's products wrap; the first band's
+    // top and bottom copies meet on some of them.
+    std::vector<uint32_t> counts;
+    for (uint32_t c = 0; c < 13000; c++)
+        counts.push_back(c);
+    std::mt19937 rng(19);
+    for (int t = 0; t < 300; t++)
+        counts.push_back((uint32_t)rng());
+    for (uint32_t c = 0xFFFFFFFFu - 700; c != 0; c++)
+        counts.push_back(c);
+    int met = 0;
+    for (uint32_t c : counts) {
+        count = c;
+        bool touching = false;
+        ASSERT_TRUE(Same([&] { touching = OldTitleBands(); }, [] { TitleBands(); }))
+            << "count " << c;
+        met += touching;
+    }
+    EXPECT_GT(met, 20) << "the copies meet often enough to test who wins";
+    count = 0;
+}
+
+TEST_F(FastDrawTest, HudBandsAgreeWithTheReference)
+{
+    // Every accent colour, over a picture of every index.
+    for (int c = 0; c < 256; c++)
+        ASSERT_TRUE(Same([&] { OldRenderBands((uint8_t)c); }, [&] { RenderBands((uint8_t)c); }))
+            << "accent " << c;
 }
 
 // ---- The text formatter against the C library's. ----
@@ -638,6 +753,53 @@ TEST_F(FastDrawTest, ThickLineWithBothEndsInside)
     }
 }
 
+TEST_F(FastDrawTest, ThickLineRunsAlongRowsAndColumns)
+{
+    // Lines that stay on a row (or, steep, on a column) for several steps
+    // are drawn a run at a time: every slope from flat to just past the
+    // switch to single steps, both ways along both axes, inside the screen,
+    // crossing its edges and far off it, with runs of one step at either
+    // end; half of them steep (the axes swapped).
+    std::mt19937 rng(20);
+    std::uniform_int_distribution<int> len(1, 700), from(-400, 720), inside(1, 238), pick(0, 3);
+    for (int t = 0; t < 40000; t++) {
+        const int along = t < 800 ? t / 8 + 1 : len(rng);
+        const int most = along / 3 + 1;
+        const int across = t % 7 == 0 ? 0 : (int)(rng() % (unsigned)(most + 1));
+        const int sa = pick(rng) < 2 ? 1 : -1, sb = pick(rng) < 2 ? 1 : -1;
+        int a1 = t % 4 < 2 ? inside(rng) : from(rng), b1 = t % 4 < 2 ? inside(rng) : from(rng);
+        int16_t x1 = (int16_t)a1, y1 = (int16_t)b1;
+        int16_t x2 = (int16_t)(a1 + sa * along), y2 = (int16_t)(b1 + sb * across);
+        if (t % 2 == 1) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
+        ASSERT_TRUE(
+            Same([&] { OldDrawLine2(x1, y1, x2, y2, 33); }, [&] { DrawLine2(x1, y1, x2, y2, 33); }))
+            << x1 << " " << y1 << " " << x2 << " " << y2;
+    }
+    // Both ends on the centre lines' edges, slopes of four and of eight
+    // steps a run (the switch), runs of one and two steps.
+    const struct {
+        int16_t x1, y1, x2, y2;
+    } cases[] = {
+        {1, 1, 318, 1},     {318, 238, 1, 238}, {1, 1, 318, 80},   {318, 80, 1, 1},
+        {1, 80, 318, 1},    {318, 1, 1, 80},    {1, 1, 318, 79},   {1, 1, 318, 81},
+        {1, 238, 318, 159}, {10, 10, 14, 11},   {10, 10, 15, 11},  {14, 11, 10, 10},
+        {10, 11, 14, 10},   {0, 5, 319, 6},     {-1, 5, 320, 100}, {-500, 100, 800, 120},
+        {2, 2, 6, 3},       {6, 3, 2, 2},       {2, 3, 6, 2},      {6, 2, 2, 3},
+        {1, 1, 1, 238},     {318, 238, 318, 1}, {1, 1, 60, 238},   {60, 238, 1, 1},
+        {10, 10, 11, 14},   {10, 10, 11, 15},   {11, 14, 10, 10},  {160, -5, 161, 300},
+        {5, 2, 6, 6},       {6, 6, 5, 2},       {100, 1, 100, 2},  {100, 2, 100, 1},
+        {1, 1, 318, 40},    {1, 1, 318, 41},    {1, 1, 318, 39},   {1, 1, 40, 238},
+        {1, 1, 41, 238},    {318, 238, 1, 199}, {0, 50, 319, 90},  {50, 0, 90, 239},
+    };
+    for (auto c : cases)
+        EXPECT_TRUE(Same([&] { OldDrawLine2(c.x1, c.y1, c.x2, c.y2, 9); },
+                         [&] { DrawLine2(c.x1, c.y1, c.x2, c.y2, 9); }))
+            << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+}
+
 TEST_F(FastDrawTest, ThickLineThroughZlline)
 {
     // zlline draws with its own inline copy of the line, from the projected
@@ -792,6 +954,52 @@ TEST_F(FastDrawTest, MinimapAgreesWithTheReference)
     }
 }
 
+// ---- The rotations and the translation against the full product. ----
+
+TEST(MatrixProducts, EachOperationAgreesWithTheFullProduct)
+{
+    // Each operation leaves its operand in matrix2 and multiplies only its
+    // entries that can be non-zero; matrixmul, the plain product of all
+    // sixteen terms of every entry, must give the same matrix from the same
+    // start and operand. Starts with entries as large as keep the products
+    // inside 32 bits, most with the game's last row, angles beyond a turn
+    // either way.
+    InitMath();
+    std::mt19937 rng(22);
+    std::uniform_int_distribution<int> entry(-131072, 131072), shift(-(1 << 24), 1 << 24),
+        angle(-9000, 9000), op(0, 3);
+    for (int t = 0; t < 20000; t++) {
+        int32_t start[16];
+        for (int i = 0; i < 16; i++)
+            start[i] = i % 4 == 3 ? shift(rng) : entry(rng);
+        if (t % 4 != 0) {
+            start[12] = start[13] = start[14] = 0;
+            start[15] = FRACUNIT;
+        }
+        memcpy(matrix, start, sizeof(matrix));
+        const int kind = op(rng);
+        switch (kind) {
+        case 0:
+            zlrotatex(angle(rng));
+            break;
+        case 1:
+            zlrotatey(angle(rng));
+            break;
+        case 2:
+            zlrotatez(angle(rng));
+            break;
+        default:
+            zltranslate(shift(rng), shift(rng), shift(rng));
+            break;
+        }
+        const std::vector<int32_t> got(matrix, matrix + 16);
+        memcpy(matrix, start, sizeof(matrix));
+        matrixmul(); // the operand the operation left in matrix2
+        const std::vector<int32_t> want(matrix, matrix + 16);
+        ASSERT_EQ(want, got) << "operation " << kind << ", case " << t;
+    }
+}
+
 // ---- The terrain's kept corners against projecting every point. ----
 
 // RenderMap's order of cells, each drawn by RenderCell alone, which keeps no
@@ -896,6 +1104,122 @@ TEST(TerrainKeptCorners, SamePictureAndSlotsAsProjectingEveryPoint)
         drawn += memcmp(scrbuf, start.data(), SCREENSIZE) != 0;
     }
     EXPECT_GT(drawn, 100) << "most views show some terrain";
+}
+
+// ---- Turret fire's search against the whole 11 x 11 window. ----
+
+struct OldTurretType {
+    uint32_t reload;
+    int target; // 0 any altitude, 1 flyers, 2 ground
+    int32_t top, colour, damage;
+    bool flak, blast;
+};
+const OldTurretType oldturrettypes[5] = {
+    {10, 0, 30000, 14, 1, false, false},  {20, 1, 30000, 14, 5, true, false},
+    {50, 2, 30000, 14, 10, false, true},  {0, 0, 30000, 5, 0, false, false},
+    {80, 0, 80000, 15, 30, false, false},
+};
+
+int32_t OldTurretsFire(const mob_t &m, int cx, int cy, bool &slow)
+{
+    int32_t damage = 0;
+    int y0 = cy - 5 < 0 ? 0 : cy - 5, y1 = cy + 5 > MAPW - 1 ? MAPW - 1 : cy + 5;
+    int x0 = cx - 5 < 0 ? 0 : cx - 5, x1 = cx + 5 > MAPW - 1 ? MAPW - 1 : cx + 5;
+    for (int y = y0; y <= y1; y++) {
+        for (int x = x0; x <= x1; x++) {
+            int cell = x * MAPW + y;
+            uint8_t t = map[cell];
+            if (t < CELL_MINIGUN || t > CELL_SNIPER)
+                continue;
+            if (zabs(x - cx) >= rangetower[t - CELL_MINIGUN] ||
+                zabs(y - cy) >= rangetower[t - CELL_MINIGUN])
+                continue;
+            int32_t tx = x * FRACUNIT + FRACUNIT / 2, ty = y * FRACUNIT + FRACUNIT / 2;
+            const OldTurretType &tt = oldturrettypes[t - CELL_MINIGUN];
+            if (t == CELL_SLOWRAY) {
+                SetNewLine(1, tt.colour, m.x, m.alt, m.y, tx, tt.top, ty, 0, 0, 0, 0, 0, 0);
+                SpawnLine();
+                slow = true;
+                continue;
+            }
+            bool reaches = tt.target == 1 ? m.alt > 5000 : tt.target == 2 ? m.alt <= 4999 : true;
+            if (!(count - turret0[cell] > tt.reload) || !reaches)
+                continue;
+            turret0[cell] = count;
+            int32_t dx = m.x - tx, dy = m.y - ty;
+            SetNewLine(4, tt.colour, m.x, m.alt, m.y, tx, tt.top, ty, tt.flak ? dx / 6 : 0, 0,
+                       tt.flak ? dy / 6 : 0, dx / 7, 0, dy / 7);
+            SpawnLine();
+            if (tt.blast) {
+                static const int32_t side[4][2] = {{-1, -1}, {+1, -1}, {-1, +1}, {+1, +1}};
+                for (int i = 0; i < 4; i++) {
+                    int32_t sx = side[i][0], sy = side[i][1];
+                    SetNewLine(5, 14, m.x + sx * 10000, m.alt, m.y, m.x, m.alt, m.y + sy * 10000,
+                               sx * 20000, 0, 0, 0, 4000, sy * 10000);
+                    SpawnLine();
+                }
+            }
+            damage += tt.damage;
+        }
+    }
+    return damage;
+}
+
+TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
+{
+    // Maps thick with turrets of every type and other codes, mobs anywhere
+    // on the map (its edges and corners too) at the altitudes around the
+    // flyers' and the ground's limits, turrets part reloaded, and a line
+    // pool empty, part full or full (where each shot replaces a random
+    // line). The damage, the slowing, every turret's last shot, the pool
+    // and the random seed must come out the same.
+    FreshGame();
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> code(0, 19), pos(0, 64 * FRACUNIT - 1), reload(0, 100),
+        lines(0, 128), seed(0, 1023);
+    const int32_t alts[] = {0, 1000, 4999, 5000, 5001, 20000};
+    int shots = 0;
+    for (int t = 0; t < 3000; t++) {
+        if (t % 30 == 0)
+            for (auto &c : map)
+                c = (uint8_t)(rng() % 3 == 0 ? CELL_MINIGUN + rng() % 5 : code(rng));
+        count = 1000 + (uint32_t)t * 7;
+        for (auto &f : turret0)
+            f = count - (uint32_t)reload(rng);
+        mob_t m{};
+        m.x = t % 10 == 0 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+        m.y = t % 10 == 1 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+        m.alt = alts[rng() % 6];
+        const int cx = m.x >> 16, cy = m.y >> 16;
+        const int live = lines(rng);
+        const uint16_t seed0 = (uint16_t)seed(rng);
+        const std::vector<uint32_t> turrets0(turret0, turret0 + MAPW * MAPW);
+
+        auto run = [&](auto fire) {
+            ClearLines();
+            for (int i = 0; i < live; i++) {
+                SetNewLine(3 + i % 5, i, i, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+                SpawnLine();
+            }
+            rnd_seed = seed0;
+            memcpy(turret0, turrets0.data(), sizeof(turret0));
+            bool slow = false;
+            const int32_t damage = fire(m, cx, cy, slow);
+            std::vector<int32_t> out = {damage, slow, rnd_seed};
+            out.insert(out.end(), turret0, turret0 + MAPW * MAPW);
+            const int32_t *pool = &vline[0].life;
+            out.insert(out.end(), pool, pool + MAXLINES * 16);
+            return out;
+        };
+        const auto want = run(OldTurretsFire);
+        TurretRows turrets;
+        const auto got = run([&](const mob_t &mm, int x, int y, bool &slow) {
+            return TurretsFire(turrets, mm, x, y, slow);
+        });
+        ASSERT_TRUE(want == got) << "case " << t << ", mob at " << m.x << " " << m.y;
+        shots += want[0] != 0;
+    }
+    EXPECT_GT(shots, 1000) << "most cases fire";
 }
 
 // ---- The line pool's free-slot search against a full scan. ----

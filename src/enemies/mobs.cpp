@@ -45,6 +45,8 @@ static void LoseLife()
 //
 void MobAi()
 {
+    // The turrets are found as the mobs look for them, once a step.
+    TurretRows turrets;
     for (int i = 0; i < MAXMOBS; i++) {
         mob_t &m = mob[i];
         if (m.hp <= 0)
@@ -66,7 +68,7 @@ void MobAi()
 
         int32_t step = m.speed;
         bool slow = false;
-        int32_t damage = TurretsFire(m, cx, cy, slow);
+        int32_t damage = TurretsFire(turrets, m, cx, cy, slow);
 
         if (damage != 0) {
             m.hit = 1;

@@ -4,12 +4,20 @@
 
 #include "enemies/turretfire.h"
 
+#include <cstring>
+
 #include "core/state.h"
 #include "enemies/lines.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 
-const uint8_t rangetower[5] = {3, 4, 4, 4, 5};
+// The ranges, 3 to 5 (TurretRows holds a table for each).
+static constexpr uint8_t ranges[5] = {3, 4, 4, 4, 5};
+static_assert(ranges[0] >= 3 && ranges[1] >= 3 && ranges[2] >= 3 && ranges[3] >= 3 &&
+                  ranges[4] >= 3 && ranges[0] <= 5 && ranges[1] <= 5 && ranges[2] <= 5 &&
+                  ranges[3] <= 5 && ranges[4] <= 5,
+              "a table of turrets for each range");
+const uint8_t rangetower[5] = {ranges[0], ranges[1], ranges[2], ranges[3], ranges[4]};
 // Never cleared: a new turret on a cell inherits the last shot of the old one.
 uint32_t turret0[MAPW * MAPW];
 
@@ -85,25 +93,75 @@ static bool Ready(int cell, uint32_t reload)
 }
 
 //
-// TurretsFire: every turret within range of mob m, standing on cell (cx, cy),
-// looks at it in the order of the 11 x 11 cells around it, rows first. Each
-// that is reloaded and can reach the mob's altitude fires; the damage adds
-// up. A slowing ray in range sets slow and fires every frame.
+// The turrets of a map column are found eight cells at a time. A byte's top bit says
+// whether its code is MINIGUN (12) to SNIPER (16): below 128, above 11 and
+// below 17, each test on the byte's low seven bits alone, so no borrow or
+// carry crosses into the next byte.
 //
-int32_t TurretsFire(const mob_t &m, int cx, int cy, bool &slow)
+static_assert(CELL_MINIGUN == 12 && CELL_SNIPER == 16, "the byte test's bounds");
+static inline uint64_t FiringBytes(uint64_t w)
+{
+    const uint64_t ones = 0x0101010101010101ull, low = ones * 127;
+    const uint64_t a = w & low;
+    return (ones * (127 + 17) - a) & ~w & (a + ones * (127 - 11)) & ones * 128;
+}
+
+// The columns in `wanted` that `turrets` has not taken yet, from the map.
+static void TakeColumns(TurretRows &turrets, uint64_t wanted)
+{
+    for (uint64_t left = wanted & ~turrets.taken; left != 0; left &= left - 1) {
+        const int x = __builtin_ctzll(left);
+        for (int y = 0; y < MAPW; y += 8) {
+            // Byte k of the word is the cell at y + k on either byte order.
+            uint64_t w;
+            memcpy(&w, &map[x * MAPW + y], 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            w = __builtin_bswap64(w);
+#endif
+            for (uint64_t hits = FiringBytes(w); hits != 0; hits &= hits - 1) {
+                const int cy = y + __builtin_ctzll(hits) / 8;
+                turrets.row[ranges[map[x * MAPW + cy] - CELL_MINIGUN] - 3][cy] |= 1ull << x;
+            }
+        }
+    }
+    turrets.taken |= wanted;
+}
+
+// The columns within d of column c, clipped to the map.
+static inline uint64_t Columns(int c, int d)
+{
+    const int x0 = c - d < 0 ? 0 : c - d, x1 = c + d > MAPW - 1 ? MAPW - 1 : c + d;
+    // Past bit 63, 2 << x1 is 0 for x1 = 63.
+    return (2ull << x1) - (1ull << x0);
+}
+
+//
+// TurretsFire: every turret within range of mob m, standing on cell (cx, cy),
+// looks at it in the order of the cells around it, rows first. Each that is
+// reloaded and can reach the mob's altitude fires; the damage adds up. A
+// slowing ray in range sets slow and fires every frame. A turret is in range
+// when both distances are below its range: each row's turrets in range are
+// those of each range's table within the range's columns, in the order of
+// their columns.
+//
+int32_t TurretsFire(TurretRows &turrets, const mob_t &m, int cx, int cy, bool &slow)
 {
     int32_t damage = 0;
-    int y0 = cy - 5 < 0 ? 0 : cy - 5, y1 = cy + 5 > MAPW - 1 ? MAPW - 1 : cy + 5;
-    int x0 = cx - 5 < 0 ? 0 : cx - 5, x1 = cx + 5 > MAPW - 1 ? MAPW - 1 : cx + 5;
+    const uint64_t near[3] = {Columns(cx, 2), Columns(cx, 3), Columns(cx, 4)};
+    if ((near[2] & ~turrets.taken) != 0)
+        TakeColumns(turrets, near[2]);
+    const int y0 = cy - 4 < 0 ? 0 : cy - 4, y1 = cy + 4 > MAPW - 1 ? MAPW - 1 : cy + 4;
     for (int y = y0; y <= y1; y++) {
-        for (int x = x0; x <= x1; x++) {
+        const int dy = y < cy ? cy - y : y - cy;
+        uint64_t in = turrets.row[2][y] & near[2];
+        if (dy <= 3)
+            in |= turrets.row[1][y] & near[1];
+        if (dy <= 2)
+            in |= turrets.row[0][y] & near[0];
+        for (; in != 0; in &= in - 1) {
+            const int x = __builtin_ctzll(in);
             int cell = x * MAPW + y;
             uint8_t t = map[cell];
-            if (t < CELL_MINIGUN || t > CELL_SNIPER)
-                continue;
-            if (zabs(x - cx) >= rangetower[t - CELL_MINIGUN] ||
-                zabs(y - cy) >= rangetower[t - CELL_MINIGUN])
-                continue;
             int32_t tx = x * FRACUNIT + FRACUNIT / 2, ty = y * FRACUNIT + FRACUNIT / 2;
             const TurretType &tt = turrettypes[t - CELL_MINIGUN];
             if (t == CELL_SLOWRAY) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/i_settings.h"
 
@@ -30,6 +31,13 @@ void Terminate();
 void ApplyOptions(const I_GameOptions &o);
 I_GameOptions CurrentOptions();
 void EndScreen();
+// A failure that ends the program, shown on the screen in the game's font for
+// holdms before it ends: a handheld's ports menu shows nothing of what the
+// program printed. The lines are wrapped to the screen's width.
+void ShowFailure(const std::vector<std::string> &lines, int holdms);
+// Text broken into lines of at most columns characters, at spaces where it
+// can be; a word longer than a line is cut.
+std::vector<std::string> WrapText(const std::string &text, size_t columns);
 // Puts a started game (InitGameCore, InitGame) into the state of a snapshot
 // and gives the machine its colours and music. False with the reason, and
 // the game untouched, when the snapshot is refused.

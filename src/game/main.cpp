@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/digest.h"
 #include "core/hooks.h"
@@ -31,8 +32,9 @@
 #include "zl/fixed.h"
 
 static Script playback;
-static I_GameOptions startoptions; // as the game began, to save only what changed
-static int exitstatus;             // non-zero once a file the game leaves was not written
+static I_GameOptions startoptions;        // as the game began, to save only what changed
+static int exitstatus;                    // non-zero once a file the game leaves was not written
+static std::vector<std::string> failures; // why, for the screen (ShowFailure)
 
 static uint64_t playbackpolls, playedpolls;
 
@@ -224,6 +226,7 @@ static void EndDemo()
     std::string why = I_EndDemo();
     if (!why.empty()) {
         fprintf(stderr, "wirekeep: the demo was not kept: %s\n", I_Printable(why).c_str());
+        failures.push_back("the demo was not kept: " + I_Printable(why));
         exitstatus = 1;
     }
 }
@@ -243,8 +246,11 @@ static void EndGame()
     if (!i_playbackpath)
         KeepAtExit();
     EndDemo();
-    if (!i_playbackpath && !I_WriteSettings(startoptions, CurrentOptions()))
+    std::string failure;
+    if (!i_playbackpath && !I_WriteSettings(startoptions, CurrentOptions(), &failure)) {
+        failures.push_back(failure);
         exitstatus = 1;
+    }
     if (getenv("WIREKEEP_DEBUG"))
         fprintf(stderr,
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
@@ -267,5 +273,10 @@ int main(int argc, char **argv)
     atexit(EndGame);
     StartGameLoop();
     EndGame();
+    // A player who started the game from a handheld's menu sees nothing of
+    // what it printed: what went wrong stays on the screen for a while. Not
+    // when the system asked the game to stop.
+    if (!failures.empty() && I_StopSignal() == 0)
+        ShowFailure(failures, 4000);
     return exitstatus;
 }

@@ -48,6 +48,14 @@ static void SetDesktopDefaults()
         setenv("SDL_VIDEODRIVER", "x11", 1);
         x11bydefault = true;
     }
+    // SDL 2 finds pads through udev's library where there is one. Without it
+    // (a pared-down handheld firmware), SDL 2.0.14 still tears its udev part
+    // down on the way out and crashes in SDL_Quit; told to do without udev,
+    // it reads /dev/input itself, as the game's own watch on it does.
+    if (void *udev = dlopen("libudev.so.1", RTLD_LAZY))
+        dlclose(udev);
+    else
+        setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 0);
 }
 
 //

@@ -223,6 +223,25 @@ void I_PumpEvents()
         HandleEvent(ev);
 }
 
+bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms)
+{
+    if (!buttons[JB_SELECT]) {
+        w.since = -1;
+        return false;
+    }
+    bool both = buttons[JB_START] != 0;
+    buttons[JB_START] = 0;
+    if (!both) {
+        w.since = -1;
+        return false;
+    }
+    if (w.since < 0)
+        w.since = nowms;
+    return nowms - w.since >= I_WAYOUTMS;
+}
+
+static I_WayOut wayout;
+
 static void ReadDevices(uint8_t buttons[18])
 {
     int nkeys = 0;
@@ -240,6 +259,8 @@ static void ReadDevices(uint8_t buttons[18])
         SDL_JoystickUpdate();
         ReadGamepad(buttons);
     }
+    if (I_WayOutStep(wayout, buttons, I_NowMs()))
+        quitrequested = true;
 }
 
 void I_JoystickUpdate()
@@ -273,8 +294,9 @@ void I_PauseGame()
     SetPause(PAUSE_KEY, true);
 }
 
-// Closing the window, or a stop signal (SIGTERM, SIGINT, SIGHUP), ends the
-// game as the end screen does: its settings and demo are written on the way out.
+// Closing the window, SELECT and START held (I_WayOutStep), or a stop signal
+// (SIGTERM, SIGINT, SIGHUP), ends the game as the end screen does: its
+// settings and demo are written on the way out.
 bool I_QuitRequested()
 {
     return quitrequested || I_StopSignal() != 0;

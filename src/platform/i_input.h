@@ -67,3 +67,17 @@ extern bool i_pauseonfocusloss; // losing focus or being minimised pauses
 // A key (other than the desktop's own) or a pad button went down since the
 // last update: the end screen ends on it.
 bool I_AnyKeyPressed();
+
+// The way out on a handheld: SELECT and START held together for
+// I_WAYOUTMS leave the game as closing the window does. SELECT has no action
+// in the game, so while it is held START is kept from the game (a START
+// pressed to leave never starts a game on the title or opens the menu).
+// Only the devices' buttons pass through it: a replay script's reach the
+// game as written.
+constexpr double I_WAYOUTMS = 1000;
+struct I_WayOut {
+    double since = -1; // when both went down (ms), or -1
+};
+// Takes START out of the buttons while SELECT is held; true once both have
+// been held together for I_WAYOUTMS by nowms.
+bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms);

@@ -528,7 +528,16 @@ void I_ReadSettings(int argc, char **argv)
 // of what changed. Another game may have written it since this one read it:
 // its lines are kept, this game's changes go on top, and the player is told.
 //
-bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
+static bool NotSaved(const std::string &why, std::string *failure)
+{
+    std::string line = "the settings were not saved: " + I_Printable(why);
+    fprintf(stderr, "wirekeep: %s\n", line.c_str());
+    if (failure)
+        *failure = line;
+    return false;
+}
+
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::string *failure)
 {
     std::string where = I_Printable(settingspath);
     if (settingsrefused)
@@ -537,10 +546,8 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
     std::string text;
     bool exists;
     std::string why = ReadSettingsFile(settingspath, text, exists);
-    if (!why.empty()) {
-        fprintf(stderr, "wirekeep: the settings were not saved: %s\n", I_Printable(why).c_str());
-        return false;
-    }
+    if (!why.empty())
+        return NotSaved(why, failure);
     if (!exists && !settingsexisted) {
         // A first file: every setting, with what each one means.
         I_Settings s = i_settings;
@@ -565,10 +572,8 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
         text = I_EditSettings(text, changes);
     }
     why = I_SaveSettingsText(settingspath, text);
-    if (!why.empty()) {
-        fprintf(stderr, "wirekeep: the settings were not saved: %s\n", I_Printable(why).c_str());
-        return false;
-    }
+    if (!why.empty())
+        return NotSaved(why, failure);
     settingstext = text;
     settingsexisted = true;
     return true;

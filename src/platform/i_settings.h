@@ -58,8 +58,10 @@ extern const char *i_playbackpath; // --playback FILE, or null
 // options as they now stand against start (the options the game began with),
 // the display as it now is and the key table. Only the lines of what changed
 // are rewritten. False, with the reason on standard error, when the file
-// could not be written (it is then as it was).
-bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now);
+// could not be written (it is then as it was); the same line goes into
+// *failure too, when given, for the game to show on its screen.
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now,
+                     std::string *failure = nullptr);
 
 // Limits on the settings file: its size, and the warnings shown for it.
 constexpr size_t I_MAXSETTINGSBYTES = 1u << 20;

@@ -30,6 +30,12 @@ void I_ShowCursor(int show)
     SDL_ShowCursor(show);
 }
 
+void I_Hold(int ms)
+{
+    if (ms > 0 && SDL_GetVideoSurface())
+        SDL_Delay(ms);
+}
+
 static bool HasSounds(const std::string &dir)
 {
     return access((dir + "/Click.wav").c_str(), R_OK) == 0;
@@ -38,7 +44,8 @@ static bool HasSounds(const std::string &dir)
 //
 // The game reads its sound files from the working directory. Run from
 // anywhere, it moves to where they are: $WIREKEEP_DATA, the installed data
-// folder next to the binary, or the build tree's.
+// folder next to the binary, or the build tree's. A package that may be
+// unpacked anywhere has neither of the last two compiled in (empty).
 //
 static std::string startdir = ".";
 
@@ -79,7 +86,7 @@ void I_FindDataDir(const char *argv0)
         WIREKEEP_BUILD_DATA_DIR,
     };
     for (const std::string &dir : candidates) {
-        if (HasSounds(dir)) {
+        if (!dir.empty() && HasSounds(dir)) {
             if (chdir(dir.c_str()) == 0)
                 return;
         }

@@ -9,6 +9,10 @@ void I_ShowCursor(int show);
 // page the frame loop paces the passes by deadline with it (i_pace.h).
 // Skipped when i_nodelay is set.
 void I_Sleep(int ms);
+// Holds the last frame on the screen for ms, drawing nothing else: a
+// message the player must read before the program ends. Nothing in a page
+// (it may not block) or without a screen.
+void I_Hold(int ms);
 bool I_QuitRequested(); // the window was closed
 // Runs pass() until it returns false. A web page returns to the browser
 // instead and ends the program with exit(0) after the last pass.

@@ -39,11 +39,19 @@ static void DrawTextRight(int r, int y, uint8_t c)
     s_drawtext((int16_t)(r - 8 * l_textstring), (int16_t)y, c);
 }
 
+// Columns first..last of row y in colour c.
+static inline void HudRow(int y, int first, int last, uint8_t c)
+{
+    FillBytes(&scrbuf[y * SCREENWIDTH + first], (unsigned)(last - first + 1), c);
+}
+
 //
 // The bands are darkened, not painted: the scene stays visible under the
 // HUD. The two edge lines are a black line with the accent one row inside it.
+// No pixel of the edges and the funds box is written twice, so they go as
+// runs along the rows.
 //
-static void RenderBands(uint8_t c)
+void RenderBands(uint8_t c)
 {
     DarkRun(0, 20 * SCREENWIDTH - 1);
     // The tab under the funds box, its left edge slanted.
@@ -52,40 +60,34 @@ static void RenderBands(uint8_t c)
     for (int y = 220; y <= 239; y++)
         DarkRun(y * SCREENWIDTH + 240 - y, y * SCREENWIDTH + y + 79);
 
-    // Top edge: along row 20, down the tab's slant, along row 40. Every
-    // column holds exactly one point, so the order of the writes at a point
-    // is all that matters.
-    auto top = [c](int x, int y) {
-        PutHudPixel(x, y - 2, 0);
-        PutHudPixel(x, y, 0);
-        PutHudPixel(x, y + 1, c);
-    };
-    for (int x = 0; x <= 209; x++)
-        top(x, 20);
-    for (int k = 0; k <= 19; k++)
-        top(210 + k, 20 + k);
-    for (int x = 230; x <= 319; x++)
-        top(x, 40);
+    // Top edge: along row 20 (black rows 18 and 20, the accent on 21), down
+    // the tab's slant, along row 40.
+    HudRow(18, 0, 209, 0);
+    HudRow(20, 0, 209, 0);
+    HudRow(21, 0, 209, c);
+    for (int k = 0; k <= 19; k++) {
+        PutHudPixel(210 + k, 18 + k, 0);
+        PutHudPixel(210 + k, 20 + k, 0);
+        PutHudPixel(210 + k, 21 + k, c);
+    }
+    HudRow(38, 230, 319, 0);
+    HudRow(40, 230, 319, 0);
+    HudRow(41, 230, 319, c);
 
-    // Bottom edge: up the left slant, along row 220, down the right slant.
-    auto bottom = [c](int x, int y) {
-        PutHudPixel(x, y, 0);
-        PutHudPixel(x, y - 1, c);
-    };
-    for (int k = 0; k <= 19; k++)
-        bottom(k, 239 - k);
-    for (int x = 20; x <= 299; x++)
-        bottom(x, 220);
-    for (int k = 0; k <= 19; k++)
-        bottom(300 + k, 220 + k);
+    // Bottom edge: up the left slant, along row 220 (black, the accent on
+    // 219), down the right slant.
+    for (int k = 0; k <= 19; k++) {
+        PutHudPixel(k, 239 - k, 0);
+        PutHudPixel(k, 238 - k, c);
+        PutHudPixel(300 + k, 220 + k, 0);
+        PutHudPixel(300 + k, 219 + k, c);
+    }
+    HudRow(220, 20, 299, 0);
+    HudRow(219, 20, 299, c);
 
     // The funds box: solid black, its left edge slanted like the tab's.
-    for (int k = 0; k <= 19; k++)
-        for (int y = 0; y <= k; y++)
-            PutHudPixel(240 + k, y, 0);
     for (int y = 0; y <= 19; y++)
-        for (int x = 260; x <= 319; x++)
-            PutHudPixel(x, y, 0);
+        HudRow(y, 240 + y, 319, 0);
 }
 
 static void RenderCounters(uint8_t m, uint8_t c)

@@ -9,5 +9,8 @@ extern int32_t dr[4];
 extern int32_t dr1[4];
 
 void RenderGameGUI();
+// The darkened bands at the top and bottom, their edges in accent c, and the
+// funds box.
+void RenderBands(uint8_t c);
 void ProcBuyMenu();
 void RenderBuySelection();

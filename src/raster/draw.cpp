@@ -163,9 +163,17 @@ void DrawLine2Clipped(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t c)
     const int a = (int)(da > 0 ? a0 + first : a0 - first), b = (int)(pb >> 16);
     uint8_t *const p = &scrbuf[xmajor ? b * SCREENWIDTH + a : a * SCREENWIDTH + b];
 
-    // From there the running sum is followed in the pointer (DrawLine2Steps).
+    // From there the running sum is followed in the pointer (DrawLine2Steps),
+    // or a row at a time for a line that stays on a row for long.
     const uint32_t frac = (uint32_t)s << 16, f = (uint32_t)pb << 16;
     const unsigned more = (unsigned)(last - first);
+    if (n >= LINE_RUN_STEPS * (db < 0 ? -db : db)) {
+        if (xmajor)
+            DrawLine2Runs<true>(a, (int32_t)pb, da > 0 ? 1 : -1, s, more, c);
+        else
+            DrawLine2Runs<false>(a, (int32_t)pb, da > 0 ? 1 : -1, s, more, c);
+        return;
+    }
     if (xmajor) {
         const ptrdiff_t d0 = (da > 0 ? 1 : -1) + (ptrdiff_t)(s >> 16) * SCREENWIDTH;
         DrawLine2Steps<true>(p, f, frac, d0, more, c);

@@ -32,6 +32,25 @@ void InitPalette()
             palette[3 * i + ch] = palette[3 * (i - 16) + ch] * 8 / 10;
 }
 
+// On x86-64 Linux with GCC, the fade and the darkening are compiled twice,
+// once for AVX2's 32-byte vectors and once for the baseline, and the loader
+// picks the copy the CPU can run. Other targets (ARM, the browser, clang's
+// fuzzing build) have the one plain copy.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
+// One shade step on every pixel: vector code, unrolled, for fewer
+// instructions for the loop's own count and jump.
+VECTOR_CLONES static void Fade()
+{
+#pragma GCC unroll 4
+    for (int i = 0; i < SCREENSIZE; i++)
+        scrbuf[i] = ShadeStep(scrbuf[i]);
+}
+
 //
 // PostRender: the start of every frame's picture. With screen blending the
 // last frame fades by one shade step instead of being cleared, which leaves
@@ -39,15 +58,10 @@ void InitPalette()
 //
 void PostRender()
 {
-    if (screenblend) {
-        // Vector code, unrolled: fewer instructions for the loop's own count
-        // and jump.
-#pragma GCC unroll 4
-        for (int i = 0; i < SCREENSIZE; i++)
-            scrbuf[i] = ShadeStep(scrbuf[i]);
-    } else {
+    if (screenblend)
+        Fade();
+    else
         memset(scrbuf, 0, sizeof(scrbuf));
-    }
 }
 
 // -1: no flash this frame. Set and spent within one frame, so it is never
@@ -65,16 +79,6 @@ void DrawFlash()
         memset(scrbuf, flashcolour, sizeof(scrbuf));
     flashcolour = -1;
 }
-
-// On x86-64 Linux with GCC, the darkening is compiled twice, once for AVX2's
-// 32-byte vectors and once for the baseline, and the loader picks the copy
-// the CPU can run. Other targets (ARM, the browser, clang's fuzzing build)
-// have the one plain copy.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define DARK_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define DARK_CLONES
-#endif
 
 // Sixteen and thirty-two bytes as one value: GCC and clang compile their
 // operations to the target's vectors, two halves where its vectors are
@@ -138,7 +142,7 @@ template <class V> static inline void ShadeStep3All(V &v)
         DarkSpan(&scrbuf[from], to - from + 1);
 }
 
-DARK_CLONES void DarkRun(int from, int to)
+VECTOR_CLONES void DarkRun(int from, int to)
 {
     DarkIndices(from, to);
 }
@@ -151,7 +155,7 @@ DARK_CLONES void DarkRun(int from, int to)
 // and those pixels are darkened once per run, in row order, as they always
 // were.
 //
-DARK_CLONES void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+VECTOR_CLONES void DarkRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     if (x1 > x2)
         return;

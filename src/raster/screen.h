@@ -1,6 +1,7 @@
 // The frame buffer, the palette, the shade tables and the per-frame clear or fade.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 enum { SCREENWIDTH = 320, SCREENHEIGHT = 240, SCREENSIZE = SCREENWIDTH * SCREENHEIGHT };
 
@@ -31,6 +32,37 @@ inline uint8_t ShadeStep(uint8_t v)
 inline uint8_t ShadeStep3(uint8_t v)
 {
     return ShadeSteps(v, 3);
+}
+
+//
+// n >= 1 bytes of colour c from p on, for the runs of pixels that are drawn
+// whole: a few stores of up to sixteen bytes, the last block of a run
+// overlapping the one before it. Cheaper than a call of memset for the short
+// runs most drawing has.
+//
+inline void FillBytes(uint8_t *p, unsigned n, uint8_t c)
+{
+    const uint64_t v = 0x0101010101010101ull * c;
+    if (n >= 16) {
+        uint8_t *const last = p + n - 16;
+        for (; p < last; p += 16) {
+            memcpy(p, &v, 8);
+            memcpy(p + 8, &v, 8);
+        }
+        memcpy(last, &v, 8);
+        memcpy(last + 8, &v, 8);
+    } else if (n >= 8) {
+        memcpy(p, &v, 8);
+        memcpy(p + n - 8, &v, 8);
+    } else if (n >= 4) {
+        memcpy(p, &v, 4);
+        memcpy(p + n - 4, &v, 4);
+    } else if (n >= 2) {
+        memcpy(p, &v, 2);
+        memcpy(p + n - 2, &v, 2);
+    } else {
+        *p = c;
+    }
 }
 
 void InitPalette();

@@ -2,6 +2,8 @@
 
 #include "title/title.h"
 
+#include <algorithm>
+
 #include "core/input.h"
 #include "core/sound.h"
 #include "core/state.h"
@@ -28,21 +30,110 @@ enum { NAME_X = 125, NAME_Y = 8 };
 enum { ITEM_X = 160, ITEM_Y = 120, ITEM_STEP = 16 };
 
 //
-// One column of a band: H creeps one row towards the target, so steps in the
-// profile become 45-degree slopes; the bottom copy is the top one turned half
-// a turn about the screen centre. Rows 0 and 239 are never touched.
+// A band: H starts at the profile's first entry and in each column creeps
+// one row towards the profile's entry for (column + shift) / 20, so steps in
+// the profile become 45-degree slopes. Each column i has rows 1 to H of the
+// top copy, and the bottom copy turned half a turn about the screen centre
+// (row 239 - r of column 319 - i). Rows 0 and 239 are never touched.
 //
-static int BandColumn(int i, int h, int target, uint8_t top, uint8_t bottom)
+// Column by column, top and bottom row by row, the writes would be a pixel
+// at a time; the same pixels go as runs along the rows, each run's top and
+// its bottom copy together. The profile's entry stands for twenty columns
+// at a time (fewer where the 32-bit sum wraps to 0), and in such a stretch H
+// only climbs or falls to the entry and stays: a run starts in the column
+// where H climbs past its row and ends in the column before H falls below
+// it, so only the columns where H moves are looked at.
+//
+// The two copies meet only where H passes 119 (as the swell allows), and
+// there the column drawn last wins: a top pixel of column c is written at
+// column c's turn and the bottom pixel over it at column 319 - c's, so the
+// bottom copy wins left of the middle and the top copy right of it. When the
+// copies can meet, the rows where they may are written again in that order.
+//
+static void DrawBand(const uint8_t profile[32], uint32_t shift, int32_t swell, uint8_t top,
+                     uint8_t bottom)
 {
-    if (target > h)
-        h++;
-    else if (target < h)
-        h--;
-    for (int r = h; r >= 1; r--) {
-        scrbuf[r * SCREENWIDTH + i] = top;
-        scrbuf[(239 - r) * SCREENWIDTH + (319 - i)] = bottom;
+    struct Run {
+        int16_t row, first, last;
+    };
+    // H moves at most one row a column: at most one run starts or ends in a
+    // column, besides the rows open from the start.
+    Run runs[SCREENWIDTH + SCREENHEIGHT];
+    int nruns = 0;
+    int16_t from[SCREENHEIGHT]; // the column each open run began at, by row
+    int h = profile[0];
+    int highest = h;
+    for (int r = 1; r <= h; r++)
+        from[r] = 0;
+    uint32_t q = shift / 20, rem = shift % 20;
+    for (int i = 0; i < SCREENWIDTH;) {
+        // The stretch of columns i .. i + n - 1 with the same entry.
+        int n = (int)(20 - rem);
+        const uint32_t towrap = 0u - (shift + (uint32_t)i); // columns until the sum wraps
+        if (towrap != 0 && towrap < (uint32_t)n)
+            n = (int)towrap;
+        if (n > SCREENWIDTH - i)
+            n = SCREENWIDTH - i;
+        const int target = profile[(q + 1) % 32] + swell;
+        if (target > h) {
+            const int climb = target - h < n ? target - h : n;
+            for (int j = 0; j < climb; j++)
+                if (++h >= 1)
+                    from[h] = (int16_t)(i + j);
+            highest = h > highest ? h : highest;
+        } else if (target < h) {
+            const int fall = h - target < n ? h - target : n;
+            for (int j = 0; j < fall; j++, h--)
+                if (h >= 1)
+                    runs[nruns++] = {(int16_t)h, from[h], (int16_t)(i + j - 1)};
+        }
+        i += n;
+        if (towrap == (uint32_t)n) {
+            q = rem = 0;
+        } else if ((rem += (uint32_t)n) == 20) {
+            rem = 0;
+            q++;
+        }
     }
-    return h;
+    for (int r = h; r >= 1; r--)
+        runs[nruns++] = {(int16_t)r, from[r], SCREENWIDTH - 1};
+
+    auto fill = [](int row, int first, int last, uint8_t c) {
+        if (first <= last)
+            FillBytes(&scrbuf[row * SCREENWIDTH + first], (unsigned)(last - first + 1), c);
+    };
+    for (int k = 0; k < nruns; k++) {
+        const Run &u = runs[k];
+        fill(u.row, u.first, u.last, top);
+        fill(SCREENHEIGHT - 1 - u.row, SCREENWIDTH - 1 - u.last, SCREENWIDTH - 1 - u.first, bottom);
+    }
+    // A bottom pixel lies on a row from 239 - highest down; a top one on a
+    // row up to highest.
+    const int meet = SCREENHEIGHT - 1 - highest, middle = SCREENWIDTH / 2;
+    if (meet > highest)
+        return;
+    for (int k = 0; k < nruns; k++) {
+        const Run &u = runs[k];
+        if (u.row >= meet)
+            fill(u.row, std::max<int>(u.first, middle), u.last, top);
+        if (SCREENHEIGHT - 1 - u.row <= highest)
+            fill(SCREENHEIGHT - 1 - u.row, SCREENWIDTH - 1 - u.last,
+                 std::min<int>(SCREENWIDTH - 1 - u.first, middle - 1), bottom);
+    }
+}
+
+//
+// TitleBands: the yellow band over grey, its height swelling with the frame
+// counter, then the black one over it. A function of count alone; its own
+// function so that the profile shows it.
+//
+[[gnu::noinline]] void TitleBands()
+{
+    // The index wraps at 2096, not at a whole turn, so the swell dips just
+    // below zero and then jumps back: the title has always moved like that.
+    const int32_t w = f_sin[(10 * count) % 2096] * 40 / 65536;
+    DrawBand(cbrd, count, w, 14, 8);
+    DrawBand(cbrd1, 2 * count, 0, 0, 0);
 }
 
 //
@@ -57,20 +148,7 @@ void ProcGameMainMenu()
         DrawLine2(1, (int16_t)ya, 318, (int16_t)yb, 1);
     }
 
-    // The index wraps at 2096, not at a whole turn, so the swell dips just
-    // below zero and then jumps back: the title has always moved like that.
-    int32_t w = f_sin[(10 * count) % 2096] * 40 / 65536;
-
-    int h = cbrd[0];
-    for (int i = 0; i < SCREENWIDTH; i++) {
-        int t = cbrd[(((uint32_t)i + count) / 20 + 1) % 32] + w;
-        h = BandColumn(i, h, t, 14, 8);
-    }
-    h = cbrd1[0];
-    for (int i = 0; i < SCREENWIDTH; i++) {
-        int t = cbrd1[(((uint32_t)i + 2 * count) / 20 + 1) % 32];
-        h = BandColumn(i, h, t, 0, 0);
-    }
+    TitleBands();
 
     // The full-width bars run to x = 320, which wraps into column 0 of the
     // next row, so they have no right edge of their own.

@@ -40,6 +40,37 @@ void matrixmul()
     memcpy(matrix, mmatrix, sizeof(matrix));
 }
 
+//
+// The product with an operand that is zero outside `Nonzero` (bit 4 k + j
+// for entry [k][j]), as each rotation and translation is: a term with a zero
+// factor is FixMul(a, 0) = 0 whatever a is, so leaving those out changes no
+// sum, and the rest are added in matrixmul's order. The mobs take two of
+// these each.
+//
+template <unsigned Nonzero> static void OperandMul()
+{
+    int32_t out[16];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; i++) {
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; j++) {
+            int32_t sum = 0;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; k++)
+                if (Nonzero & (1u << (k * 4 + j)))
+                    sum += FixMul(matrix[i * 4 + k], matrix2[k * 4 + j]);
+            out[i * 4 + j] = sum;
+        }
+    }
+    memcpy(matrix, out, sizeof(matrix));
+}
+
+// Entry [k][j] of an operand as a bit of its mask.
+constexpr unsigned Entry(int k, int j)
+{
+    return 1u << (k * 4 + j);
+}
+
 // clang-format off
 static void SetOperand(int32_t m00, int32_t m01, int32_t m02, int32_t m03,
                        int32_t m10, int32_t m11, int32_t m12, int32_t m13,
@@ -56,7 +87,8 @@ void zlrotatex(int angle)
     SetOperand(FRACUNIT, 0, 0, 0,
                0, c, -s, 0,
                0, s, c, 0);
-    matrixmul();
+    OperandMul<Entry(0, 0) | Entry(1, 1) | Entry(1, 2) | Entry(2, 1) | Entry(2, 2) |
+               Entry(3, 3)>();
 }
 
 // About y the sense of rotation is the opposite of x and z.
@@ -66,7 +98,8 @@ void zlrotatey(int angle)
     SetOperand(c, 0, -s, 0,
                0, FRACUNIT, 0, 0,
                s, 0, c, 0);
-    matrixmul();
+    OperandMul<Entry(0, 0) | Entry(0, 2) | Entry(1, 1) | Entry(2, 0) | Entry(2, 2) |
+               Entry(3, 3)>();
 }
 
 void zlrotatez(int angle)
@@ -75,7 +108,8 @@ void zlrotatez(int angle)
     SetOperand(c, -s, 0, 0,
                s, c, 0, 0,
                0, 0, FRACUNIT, 0);
-    matrixmul();
+    OperandMul<Entry(0, 0) | Entry(0, 1) | Entry(1, 0) | Entry(1, 1) | Entry(2, 2) |
+               Entry(3, 3)>();
 }
 
 void zltranslate(int tx, int ty, int tz)
@@ -83,7 +117,8 @@ void zltranslate(int tx, int ty, int tz)
     SetOperand(FRACUNIT, 0, 0, tx,
                0, FRACUNIT, 0, ty,
                0, 0, FRACUNIT, tz);
-    matrixmul();
+    OperandMul<Entry(0, 0) | Entry(0, 3) | Entry(1, 1) | Entry(1, 3) | Entry(2, 2) |
+               Entry(2, 3) | Entry(3, 3)>();
 }
 // clang-format on
 

@@ -1,19 +1,24 @@
 #!/bin/sh
-# Unpacks build-ARCH/wirekeep-handheld-ARCH.zip, starts it with its launcher
-# under qemu on a virtual X display (Xvfb), takes a screenshot of the title,
-# picks QUIT GAME with the keyboard, presses a key on the end screen and
-# requires the game to have quit with status 0.
+# Unpacks build-handheld-ARCH/wirekeep-handheld-ARCH.zip, starts it with its
+# launcher under qemu on a virtual X display (Xvfb), in the root of Debian
+# 11's C library and SDL 2 (tools/cross/handheld-build.sh makes it), takes a
+# screenshot of the title, picks QUIT GAME with the keyboard, presses a key on
+# the end screen and requires the game to have quit with status 0.
 #
-#   tools/cross/try-package.sh arm64|armhf   ->  build-ARCH/try-package/title.png
+#   tools/cross/try-package.sh arm64|armhf   ->  build-handheld-ARCH/try-package/title.png
+#
+# tools/cross/check-package.sh is the stricter check: symbol versions, the
+# libraries' resolution, a read-only folder, no sound, SELECT+START.
 set -e
 cd "$(dirname "$0")/../.."
 . ./tools/cross/common.sh
 wirekeep_cross_arch "$1"
 wirekeep_apt_install xvfb xdotool imagemagick unzip
 
-zip=$CROSS_BUILD/wirekeep-handheld-$CROSS_ARCH.zip
+build=$PWD/build-handheld-$CROSS_ARCH
+zip=$build/wirekeep-handheld-$CROSS_ARCH.zip
 [ -f "$zip" ] || ./tools/cross/package.sh "$CROSS_ARCH"
-dir=$CROSS_BUILD/try-package
+dir=$build/try-package
 rm -rf "$dir"
 mkdir -p "$dir/port"
 (cd "$dir/port" && unzip -q "$zip")
@@ -33,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=$display
 
-SDL_AUDIODRIVER=dummy WIREKEEP_EMULATOR="$CROSS_QEMU -L $CROSS_SYSROOT" \
+SDL_AUDIODRIVER=dummy WIREKEEP_EMULATOR="$CROSS_QEMU -L $PWD/build-handheld-sysroot-$CROSS_ARCH/run" \
     "$dir/port/Wirekeep.sh" > "$dir/launcher.txt" 2>&1 &
 game=$!
 

@@ -139,6 +139,18 @@ void WriteOutputs(uint32_t done)
         GameLoopEnabled = 0;
 }
 
+// The frames are copied out of the game only for the pictures written: the
+// frame that ends when `done` frames have completed is kept when one of
+// them is of that frame.
+void KeepFrameFor(uint32_t done)
+{
+    bool need = false;
+    for (const Output &o : outputs)
+        need =
+            need || ((o.kind == OUT_FRAME || o.kind == OUT_PNG) && o.frame == done && !o.written);
+    I_KeepShownFrames(need);
+}
+
 void OnEvent(const char *what, int value)
 {
     if (eventspath.empty())
@@ -168,6 +180,7 @@ void OnFrameEnd()
     WriteOutputs(count);
     if (count >= maxframes)
         GameLoopEnabled = 0;
+    KeepFrameFor(count + 1);
 }
 
 void ScriptInput(uint8_t buttons[18])
@@ -315,6 +328,7 @@ int main(int argc, char **argv)
     }
     lastmode = GameMode;
     WriteOutputs(count);
+    KeepFrameFor(count + 1);
 
     std::clock_t cpu = std::clock();
     auto start = std::chrono::steady_clock::now();

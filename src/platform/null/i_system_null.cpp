@@ -27,6 +27,9 @@ void I_ShowCursor(int show)
 void I_Sleep(int ms)
 {}
 
+void I_Hold(int ms)
+{}
+
 bool I_QuitRequested()
 {
     return false;

@@ -1,7 +1,8 @@
 // The null video driver, as in the classic ports: no window. Each frame is
-// copied into memory, where the replay tool and the tests read it; nothing
-// else is done unless a display was asked for (I_UseSDLVideo, in native
-// builds), which then gets the frames as well.
+// copied into memory, where the replay tool and the tests read it, unless
+// they said they do not need it (I_KeepShownFrames); nothing else is done
+// unless a display was asked for (I_UseSDLVideo, in native builds), which
+// then gets the frames as well.
 
 #include "platform/i_display.h"
 #include "platform/i_headless.h"
@@ -13,6 +14,7 @@ const I_Display *i_display = nullptr;
 
 // Zero until the first frame: there is nothing unset to read.
 static uint8_t shown[320 * 240];
+static bool keepframes = true;
 
 bool I_VideoNeedsSDL()
 {
@@ -32,7 +34,8 @@ void I_SetPalette(const uint8_t *rgb)
 
 void I_FinishUpdate(const uint8_t *buf)
 {
-    memcpy(shown, buf, sizeof(shown));
+    if (keepframes)
+        memcpy(shown, buf, sizeof(shown));
     if (i_display)
         i_display->show(buf);
 }
@@ -40,4 +43,9 @@ void I_FinishUpdate(const uint8_t *buf)
 const uint8_t *I_ShownFrame()
 {
     return shown;
+}
+
+void I_KeepShownFrames(bool keep)
+{
+    keepframes = keep;
 }

@@ -59,7 +59,7 @@ void I_ReadSettings(int argc, char **argv)
     }
 }
 
-bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now)
+bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::string *failure)
 {
     std::string text = "# Wirekeep's options, as in the desktop's settings file.\n";
     for (const I_OptionField &f : i_optionfields)

@@ -51,6 +51,9 @@ void I_Sleep(int ms)
         pausems = ms;
 }
 
+void I_Hold(int ms)
+{}
+
 bool I_QuitRequested()
 {
     return false; // closing the tab ends everything at once

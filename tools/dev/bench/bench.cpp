@@ -9,7 +9,9 @@
 //   build/wirekeep-bench                 all of it
 //   build/wirekeep-bench --benchmark_filter=CombatFrame
 //
-// Under callgrind, --toggle-collect=TimedFrame counts only the timed frames.
+// Under callgrind (tools/dev/bench/frame_profile.sh), instrumentation is on
+// only in the timed loops, where --toggle-collect=TimedFrame counts only the
+// timed frames.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,13 @@
 #include "zl/fixed.h"
 #include "zl/pipeline.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 namespace {
 
 double floorns; // nanoseconds of the floor, once measured
@@ -52,13 +61,17 @@ double CpuNs()
     return t.tv_sec * 1e9 + t.tv_nsec;
 }
 
-// Runs the loop; the CPU time of one pass, in nanoseconds.
+// Runs the loop; the CPU time of one pass, in nanoseconds. Under callgrind
+// started with --instr-atstart=no only the loop is instrumented, so the
+// calls it counts are the timed frames' alone, not the set-up's.
 template <class F> double TimeLoop(benchmark::State &state, F frame)
 {
+    CALLGRIND_START_INSTRUMENTATION;
     double t0 = CpuNs();
     for (auto _ : state)
         frame();
     double ns = CpuNs() - t0;
+    CALLGRIND_STOP_INSTRUMENTATION;
     return state.iterations() ? ns / state.iterations() : 0;
 }
 
@@ -149,7 +162,7 @@ void BM_Floor(benchmark::State &state)
 BENCHMARK(BM_Floor)->MinTime(0.5);
 
 //
-// A play frame of the combat replay in waves 8 to 10: the game is played to
+// A play frame of the combat replay in waves 9 to 12: the game is played to
 // frame 6000, then frames 6000 to 7999 are timed, each once. The same frames
 // are timed in every run.
 //
