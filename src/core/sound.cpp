@@ -46,6 +46,23 @@ void PlaySound(uint8_t n)
 }
 
 //
+// StartTrack: the named track from its beginning, looping. One that will
+// not load leaves the old one playing (or paused): false.
+//
+static bool StartTrack(const char *name)
+{
+    I_Music *m = I_LoadMusic(name);
+    if (!m)
+        return false;
+    // The replaced track is released so that a long session does not grow.
+    if (music)
+        I_FreeMusic(music);
+    music = m;
+    I_PlayMusic(music, -1);
+    return true;
+}
+
+//
 // PlayMusic: 128 pauses whatever plays. Any other track starts from its
 // beginning, looping forever, but only while music is switched on.
 //
@@ -67,30 +84,13 @@ void PlayMusic(uint8_t track)
     // that a snapshot is the same with or without the music files.
     musictrack = track;
     musicpaused = 0;
-    // A track that will not load leaves the old one playing (or paused).
-    I_Music *m = I_LoadMusic(spath);
-    if (!m)
-        return;
-    // The replaced track is released so that a long session does not grow.
-    if (music)
-        I_FreeMusic(music);
-    music = m;
-    I_PlayMusic(music, -1);
+    StartTrack(spath);
 }
 
 void RestoreSound()
 {
     SetVolume(volume);
-    if (musictrack > MUS_GAME2)
-        return;
-    I_Music *m = I_LoadMusic(musicfiles[musictrack]);
-    if (!m)
-        return;
-    if (music)
-        I_FreeMusic(music);
-    music = m;
-    I_PlayMusic(music, -1);
-    if (musicpaused)
+    if (musictrack <= MUS_GAME2 && StartTrack(musicfiles[musictrack]) && musicpaused)
         I_PauseMusic();
 }
 
