@@ -162,15 +162,45 @@ void BM_Floor(benchmark::State &state)
 BENCHMARK(BM_Floor)->MinTime(0.5);
 
 //
+// The combat game at frame 6000, the same every time it is asked for: played
+// there once, then put back from its snapshot, so that each repetition of a
+// benchmark (--benchmark_repetitions) plays the same frames, with the same
+// random numbers and the same turrets' reload times.
+//
+void CombatAt6000()
+{
+    static std::string at6000;
+    static size_t step;
+    static int used;
+    if (at6000.empty()) {
+        PlayCombatTo(6000);
+        at6000 = WriteSnapshot();
+        step = combat.step;
+        used = combat.used;
+        return;
+    }
+    std::string why;
+    if (!ReadSnapshot(at6000, why)) {
+        fprintf(stderr, "the combat game's snapshot: %s\n", why.c_str());
+        exit(2);
+    }
+    combat.step = step;
+    combat.used = used;
+}
+
+//
 // A play frame of the combat replay in waves 9 to 12: the game is played to
 // frame 6000, then frames 6000 to 7999 are timed, each once. The same frames
-// are timed in every run.
+// are timed in every run and every repetition.
 //
 void BM_CombatFrame(benchmark::State &state)
 {
-    PlayCombatTo(6000);
+    CombatAt6000();
     double ns = TimeLoop(state, [] { TimedFrame(); });
     state.counters["wave"] = wave;
+    // The game's state after the timed frames, the same in every repetition.
+    const std::string end = WriteSnapshot();
+    state.counters["end_crc"] = SnapshotCRC(end, end.size());
     ReportRatio(state, ns);
 }
 BENCHMARK(BM_CombatFrame)->Iterations(2000);
@@ -279,7 +309,7 @@ BENCHMARK(BM_TitleFrame)->MinTime(0.5);
 //
 void BM_KeepGame(benchmark::State &state)
 {
-    PlayCombatTo(6000);
+    CombatAt6000();
     size_t bytes = 0;
     double ns = TimeLoop(state, [&] { bytes += WriteSnapshot().size(); });
     state.counters["bytes"] = (double)bytes / (double)state.iterations();
