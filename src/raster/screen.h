@@ -24,9 +24,12 @@ inline uint8_t ShadeSteps(uint8_t v, unsigned n)
     return (uint8_t)(held + 16 * n);
 }
 
+// One step alone takes two operations: adding 16 wraps past 255 exactly for
+// the last row, so the larger of the index and its sum is the step.
 inline uint8_t ShadeStep(uint8_t v)
 {
-    return ShadeSteps(v, 1);
+    const uint8_t down = (uint8_t)(v + 16);
+    return down > v ? down : v;
 }
 
 inline uint8_t ShadeStep3(uint8_t v)
