@@ -1167,16 +1167,18 @@ int32_t OldTurretsFire(const mob_t &m, int cx, int cy, bool &slow)
 
 TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
 {
-    // Maps thick with turrets of every type and other codes, mobs anywhere
-    // on the map (its edges and corners too) at the altitudes around the
-    // flyers' and the ground's limits, turrets part reloaded, and a line
-    // pool empty, part full or full (where each shot replaces a random
-    // line). The damage, the slowing, every turret's last shot, the pool
-    // and the random seed must come out the same.
+    // Maps thick with turrets of every type and other codes, a few mobs near
+    // one another stepping in turn (as a step's mobs share what was found of
+    // the turrets, and those that fired at one are spent for the next),
+    // anywhere on the map (its edges and corners too) at the altitudes around
+    // the flyers' and the ground's limits, turrets part reloaded, and a line
+    // pool empty, part full or full (where each shot replaces a random line).
+    // The damage, the slowing, every turret's last shot, the pool and the
+    // random seed must come out the same.
     FreshGame();
     std::mt19937 rng(23);
     std::uniform_int_distribution<int> code(0, 19), pos(0, 64 * FRACUNIT - 1), reload(0, 100),
-        lines(0, 128), seed(0, 1023);
+        lines(0, 128), seed(0, 1023), crowd(1, 5), near(-3 * FRACUNIT, 3 * FRACUNIT);
     const int32_t alts[] = {0, 1000, 4999, 5000, 5001, 20000};
     int shots = 0;
     for (int t = 0; t < 3000; t++) {
@@ -1186,11 +1188,17 @@ TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
         count = 1000 + (uint32_t)t * 7;
         for (auto &f : turret0)
             f = count - (uint32_t)reload(rng);
-        mob_t m{};
-        m.x = t % 10 == 0 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
-        m.y = t % 10 == 1 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
-        m.alt = alts[rng() % 6];
-        const int cx = m.x >> 16, cy = m.y >> 16;
+        std::vector<mob_t> mobs(crowd(rng));
+        for (size_t k = 0; k < mobs.size(); k++) {
+            mob_t &m = mobs[k];
+            m.x = t % 10 == 0 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+            m.y = t % 10 == 1 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+            if (k > 0) {
+                m.x = std::clamp(mobs[0].x + near(rng), 0, 64 * FRACUNIT - 1);
+                m.y = std::clamp(mobs[0].y + near(rng), 0, 64 * FRACUNIT - 1);
+            }
+            m.alt = alts[rng() % 6];
+        }
         const int live = lines(rng);
         const uint16_t seed0 = (uint16_t)seed(rng);
         const std::vector<uint32_t> turrets0(turret0, turret0 + MAPW * MAPW);
@@ -1203,9 +1211,13 @@ TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
             }
             rnd_seed = seed0;
             memcpy(turret0, turrets0.data(), sizeof(turret0));
-            bool slow = false;
-            const int32_t damage = fire(m, cx, cy, slow);
-            std::vector<int32_t> out = {damage, slow, rnd_seed};
+            std::vector<int32_t> out;
+            for (const mob_t &m : mobs) {
+                bool slow = false;
+                const int32_t damage = fire(m, m.x >> 16, m.y >> 16, slow);
+                out.insert(out.end(), {damage, slow});
+            }
+            out.push_back(rnd_seed);
             out.insert(out.end(), turret0, turret0 + MAPW * MAPW);
             const int32_t *pool = &vline[0].life;
             out.insert(out.end(), pool, pool + MAXLINES * 16);
@@ -1216,7 +1228,8 @@ TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
         const auto got = run([&](const mob_t &mm, int x, int y, bool &slow) {
             return TurretsFire(turrets, mm, x, y, slow);
         });
-        ASSERT_TRUE(want == got) << "case " << t << ", mob at " << m.x << " " << m.y;
+        ASSERT_TRUE(want == got) << "case " << t << ", first mob at " << mobs[0].x << " "
+                                 << mobs[0].y << ", " << mobs.size() << " mobs";
         shots += want[0] != 0;
     }
     EXPECT_GT(shots, 1000) << "most cases fire";

@@ -119,8 +119,18 @@ static void TakeColumns(TurretRows &turrets, uint64_t wanted)
             w = __builtin_bswap64(w);
 #endif
             for (uint64_t hits = FiringBytes(w); hits != 0; hits &= hits - 1) {
-                const int cy = y + __builtin_ctzll(hits) / 8;
-                turrets.row[ranges[map[x * MAPW + cy] - CELL_MINIGUN] - 3][cy] |= 1ull << x;
+                const int cy = y + __builtin_ctzll(hits) / 8, cell = x * MAPW + cy;
+                const int t = map[cell];
+                const TurretType &tt = turrettypes[t - CELL_MINIGUN];
+                const uint64_t bit = 1ull << x;
+                TurretRow &r = turrets.row[cy];
+                r.range[ranges[t - CELL_MINIGUN] - 3] |= bit;
+                if (t != CELL_SLOWRAY && !Ready(cell, tt.reload))
+                    r.idle |= bit;
+                if (tt.target == FLYERS)
+                    r.flyers |= bit;
+                else if (tt.target == GROUND)
+                    r.ground |= bit;
             }
         }
     }
@@ -151,13 +161,16 @@ int32_t TurretsFire(TurretRows &turrets, const mob_t &m, int cx, int cy, bool &s
     if ((near[2] & ~turrets.taken) != 0)
         TakeColumns(turrets, near[2]);
     const int y0 = cy - 4 < 0 ? 0 : cy - 4, y1 = cy + 4 > MAPW - 1 ? MAPW - 1 : cy + 4;
+    // The turrets that would only look and pass: of the wrong altitude, or
+    // reloading (`idle`).
+    const uint64_t notflying = Reaches(FLYERS, m.alt) ? 0 : ~0ull;
+    const uint64_t notgrounded = Reaches(GROUND, m.alt) ? 0 : ~0ull;
     for (int y = y0; y <= y1; y++) {
         const int dy = y < cy ? cy - y : y - cy;
-        uint64_t in = turrets.row[2][y] & near[2];
-        if (dy <= 3)
-            in |= turrets.row[1][y] & near[1];
-        if (dy <= 2)
-            in |= turrets.row[0][y] & near[0];
+        const TurretRow &r = turrets.row[y];
+        uint64_t in = (r.range[2] & near[2]) | (r.range[1] & (dy <= 3 ? near[1] : 0)) |
+                      (r.range[0] & (dy <= 2 ? near[0] : 0));
+        in &= ~(r.idle | (r.flyers & notflying) | (r.ground & notgrounded));
         for (; in != 0; in &= in - 1) {
             const int x = __builtin_ctzll(in);
             int cell = x * MAPW + y;
@@ -171,9 +184,8 @@ int32_t TurretsFire(TurretRows &turrets, const mob_t &m, int cx, int cy, bool &s
                 slow = true;
                 continue;
             }
-            if (!Ready(cell, tt.reload) || !Reaches(tt.target, m.alt))
-                continue;
             turret0[cell] = count;
+            turrets.row[y].idle |= 1ull << x;
             Tracer(m, tx, ty, tt.top, tt.colour, tt.flak);
             if (tt.blast)
                 Blast(m);
