@@ -121,6 +121,17 @@ inline const std::string &ScratchDir()
     return *dir;
 }
 
+// The games the tests start keep their settings and their kept game in this
+// process's scratch folder unless a test names others, never in the player's
+// own folders: a game the player (or a check under Xvfb) left behind would
+// otherwise be resumed, paused, under a test, and a test would write over
+// the player's settings.
+inline const bool ownfolders = [] {
+    setenv("XDG_CONFIG_HOME", (ScratchDir() + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (ScratchDir() + "/state").c_str(), 1);
+    return true;
+}();
+
 // A scratch file name unique to this test process.
 inline std::string TempPath(const std::string &name)
 {
