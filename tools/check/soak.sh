@@ -17,7 +17,7 @@ here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'kill $xvfb $wm 2>/dev/null; [ -n "${WIREKEEP_SOAK_KEEP:-}" ] || rm -rf "$work"' EXIT
 export DISPLAY=:${WIREKEEP_CHECK_DISPLAY:-88} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pics WIREKEEP_DEBUG=1
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state XDG_PICTURES_DIR=$work/pics WIREKEEP_DEBUG=1
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 # SDL's own software renderer and window surface, so that Mesa is never
 # loaded: its software GL (llvmpipe) under the sanitizers now and then
