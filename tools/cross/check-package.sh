@@ -149,16 +149,9 @@ if [ -z "$runas" ] && touch "$dir/ro/wirekeep/probe" 2>/dev/null; then
     fail "the folder is not read-only"
 fi
 
-display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-xvfb=$!
-game=""
+wirekeep_xvfb_start "$dir"
 cleanup() {
-    if [ -n "$game" ]; then
-        pkill -KILL -P "$game" 2>/dev/null
-        kill "$game" 2>/dev/null
-    fi
-    kill "$xvfb" 2>/dev/null
+    wirekeep_xvfb_stop
     if [ -L "$dir/ro" ]; then
         chmod -R u+w "$dir/port"
     else
@@ -167,7 +160,6 @@ cleanup() {
     return 0
 }
 trap cleanup EXIT
-export DISPLAY=$display
 sleep 1
 
 # No sound device: SDL 2 is asked for one that is not there.

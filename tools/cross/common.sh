@@ -45,3 +45,26 @@ wirekeep_cross_run()
 {
     "$CROSS_QEMU" -L "$CROSS_SYSROOT" "$@"
 }
+
+# The package checks' virtual X display, in folder $1 (its log there). The
+# checks start the launcher in the background and keep its process in $game;
+# wirekeep_xvfb_stop, run at exit, stops it, the emulator it started and the
+# display.
+wirekeep_xvfb_start()
+{
+    display=:$((90 + $$ % 100))
+    Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$1/xvfb.log" 2>&1 &
+    xvfb=$!
+    game=""
+    export DISPLAY=$display
+}
+
+wirekeep_xvfb_stop()
+{
+    if [ -n "$game" ]; then
+        pkill -KILL -P "$game" 2>/dev/null
+        kill "$game" 2>/dev/null
+    fi
+    kill "$xvfb" 2>/dev/null
+    return 0
+}

@@ -23,20 +23,8 @@ rm -rf "$dir"
 mkdir -p "$dir/port"
 (cd "$dir/port" && unzip -q "$zip")
 
-display=:$((90 + $$ % 100))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-xvfb=$!
-game=""
-cleanup() {
-    # The launcher and the emulator it started.
-    if [ -n "$game" ]; then
-        pkill -KILL -P "$game" 2>/dev/null
-        kill "$game" 2>/dev/null
-    fi
-    kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-export DISPLAY=$display
+wirekeep_xvfb_start "$dir"
+trap wirekeep_xvfb_stop EXIT
 
 SDL_AUDIODRIVER=dummy WIREKEEP_EMULATOR="$CROSS_QEMU -L $PWD/build-handheld-sysroot-$CROSS_ARCH/run" \
     "$dir/port/Wirekeep.sh" > "$dir/launcher.txt" 2>&1 &
