@@ -247,6 +247,23 @@ static void MarkPaused(uint8_t *mask)
 }
 
 //
+// WIREKEEP_DEBUG=1 reports when the first frame was shown, by the wall clock,
+// so that a script that noted when it started the game can tell how long the
+// player waited for a picture.
+//
+static void ReportFirstFrame()
+{
+    static bool reported;
+    if (reported || !getenv("WIREKEEP_DEBUG"))
+        return;
+    reported = true;
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    fprintf(stderr, "wirekeep: first frame shown at %lld.%06ld s\n", (long long)t.tv_sec,
+            t.tv_nsec / 1000);
+}
+
+//
 // Present: the last frame at the largest whole factor that fits, centred.
 // Paused, it is dimmed with "PAUSED" over it; only the copy shown here
 // changes, never the game's frame buffer.
@@ -300,6 +317,7 @@ void I_Present(bool paused)
     }
     SDL_UnlockSurface(screen);
     SDL_Flip(screen);
+    ReportFirstFrame();
 }
 
 void I_FinishUpdate(const uint8_t *buf)
