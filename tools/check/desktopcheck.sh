@@ -24,7 +24,7 @@ only=${2:-}
 work=$(mktemp -d)
 trap 'kill $xvfb $wm $xvfb2 $wm2 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=:${WIREKEEP_CHECK_DISPLAY:-87} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export XDG_CONFIG_HOME=$work/config WIREKEEP_DEBUG=1
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state WIREKEEP_DEBUG=1
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 & wm=$!
