@@ -6,6 +6,7 @@
 #include "platform/i_input.h"
 #include "platform/i_mixer.h"
 #include "platform/i_pace.h"
+#include "platform/i_renderer.h"
 #include "platform/i_system.h"
 
 #include <SDL.h>
@@ -76,14 +77,10 @@ static bool XServerRendersGL()
 //
 static void PreferSoftwareWithoutCard()
 {
-    if (Named("SDL_RENDER_DRIVER") || Named("SDL_FRAMEBUFFER_ACCELERATION"))
-        return;
-    const char *driver = getenv("SDL_VIDEODRIVER");
-    if (driver && *driver ? strcmp(driver, "x11") != 0 : !Named("DISPLAY"))
-        return;
-    const char *soft = getenv("LIBGL_ALWAYS_SOFTWARE");
-    bool forced = soft && *soft && strcmp(soft, "0") != 0 && strcmp(soft, "false") != 0;
-    if (!forced && XServerRendersGL())
+    I_RendererEnv env = {getenv("SDL_RENDER_DRIVER"), getenv("SDL_FRAMEBUFFER_ACCELERATION"),
+                         getenv("SDL_VIDEODRIVER"), getenv("DISPLAY"),
+                         getenv("LIBGL_ALWAYS_SOFTWARE")};
+    if (!I_WantSoftwareRenderer(env, XServerRendersGL))
         return;
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
