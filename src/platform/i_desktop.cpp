@@ -75,6 +75,8 @@ static bool XServerRendersGL()
 // (i_video.cpp), goes to the X server as it is, through shared memory.
 // With a card the renderer stays SDL's first choice, the card's.
 //
+static bool softwarewindow;
+
 static void PreferSoftwareWithoutCard()
 {
     I_RendererEnv env = {getenv("SDL_RENDER_DRIVER"), getenv("SDL_FRAMEBUFFER_ACCELERATION"),
@@ -84,6 +86,12 @@ static void PreferSoftwareWithoutCard()
         return;
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    softwarewindow = true;
+}
+
+bool I_SoftwareWindow()
+{
+    return softwarewindow;
 }
 
 static void SetDesktopDefaults()
