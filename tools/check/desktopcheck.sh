@@ -275,15 +275,14 @@ XDG_CONFIG_HOME=$work/config
 
 # An 8K screen, full screen: the picture at factor 18, not black. Mesa's
 # software GL on Xvfb takes seconds a frame at this size and shows nothing
-# in the time; SDL's own software renderer and window surface a quarter of a
-# second.
+# in the time; the game takes SDL's own software renderer on a server
+# without a graphics card (as Xvfb is) and writes the window's pixels itself.
 kill $xvfb $wm 2>/dev/null || true
 sleep 1
 Xvfb "$DISPLAY" -screen 0 7680x4320x24 >/dev/null 2>&1 & xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 & wm=$!
 sleep 1
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 start --config "$work/8k.ini" --fullscreen
 sleep 12
 import -display "$DISPLAY" -window root "$work/8k.png"
