@@ -4,7 +4,8 @@
 # of each game speed over 10 s with the CPU time it takes (and the X
 # server's), the resident memory at MEDIUM, the time from start to the first
 # frame shown (the median of nine starts) with the libraries then loaded, and
-# whether minimising stops the frames. Figures only: none of them fails. Then it checks what a new player would meet:
+# whether minimising stops the frames; figures only, none of them fails.
+# Then it checks what a new player would meet:
 # the pointer free again after full screen and back, the game playing on in
 # silence without a sound device (and its recording replaying to the same
 # last frame), the default window inside the screen's free area on a
@@ -163,6 +164,7 @@ check "the recording plays back to the same frame" [ -n "$recorded" -a "$recorde
 
 # The default window on smaller screens, and its smallest size.
 fits() { # fits W H: the game's window, frame included, inside a fresh W x H screen
+    outer=$DISPLAY
     export DISPLAY=:$((${WIREKEEP_CHECK_DISPLAY:-87} + 1))
     Xvfb "$DISPLAY" -screen 0 "$1x$2x24" >/dev/null 2>&1 & xvfb2=$!
     sleep 1
@@ -189,6 +191,7 @@ fits() { # fits W H: the game's window, frame included, inside a fresh W x H scr
     [ "$1" -ge 320 ] && [ "$2" -ge 240 ] || held=1
     kill $pid; wait $pid 2>/dev/null || true
     kill $wm2 $xvfb2; wait $wm2 $xvfb2 2>/dev/null || true
+    export DISPLAY=$outer # the cases after these play on the first screen again
     return $((inside + 2 * held))
 }
 for screen in "1366 768" "1280 720"; do
