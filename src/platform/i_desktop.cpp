@@ -6,6 +6,7 @@
 #include "platform/i_input.h"
 #include "platform/i_mixer.h"
 #include "platform/i_pace.h"
+#include "platform/i_renderer.h"
 #include "platform/i_system.h"
 
 #include <SDL.h>
@@ -16,6 +17,9 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <string>
+#ifdef WIREKEEP_X11
+#include <X11/Xlib.h>
+#endif
 
 //
 // The compatibility layer's own settings, as defaults only, so that the same
@@ -36,6 +40,60 @@ static bool Named(const char *var)
 // Whether the video driver was named here rather than by the player.
 static bool x11bydefault;
 
+#ifdef WIREKEEP_X11
+//
+// Whether the X server has a graphics card drawing OpenGL for its clients: it
+// offers them direct rendering (DRI2 or DRI3), or is NVIDIA's own. A server
+// without (Xvfb, a VNC server, a display forwarded over ssh) leaves OpenGL to
+// Mesa's software rasteriser, which costs far more than the picture: tens of
+// megabytes of compiler loaded, half a second before the first frame, and a
+// fifth of a core to show 30 frames a second. Unknown (no display to ask)
+// counts as a card.
+//
+static bool XServerRendersGL()
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d)
+        return true;
+    int opcode, event, error;
+    bool card = XQueryExtension(d, "DRI3", &opcode, &event, &error) ||
+                XQueryExtension(d, "DRI2", &opcode, &event, &error) ||
+                XQueryExtension(d, "NV-GLX", &opcode, &event, &error);
+    XCloseDisplay(d);
+    return card;
+}
+#else
+static bool XServerRendersGL()
+{
+    return true;
+}
+#endif
+
+//
+// Without a card, or with Mesa told to draw in software, SDL's own software
+// renderer shows the window: the picture, already at the window's size
+// (i_video.cpp), goes to the X server as it is, through shared memory.
+// With a card the renderer stays SDL's first choice, the card's.
+//
+static bool softwarewindow;
+
+static void PreferSoftwareWithoutCard()
+{
+    I_RendererEnv env = {getenv("SDL_RENDER_DRIVER"), getenv("SDL_FRAMEBUFFER_ACCELERATION"),
+                         getenv("SDL_VIDEODRIVER"), getenv("DISPLAY"),
+                         getenv("LIBGL_ALWAYS_SOFTWARE")};
+    if (!I_WantSoftwareRenderer(env, XServerRendersGL))
+        return;
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    softwarewindow = true;
+}
+
+bool I_SoftwareWindow()
+{
+    return softwarewindow;
+}
+
 static void SetDesktopDefaults()
 {
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
@@ -48,6 +106,7 @@ static void SetDesktopDefaults()
         setenv("SDL_VIDEODRIVER", "x11", 1);
         x11bydefault = true;
     }
+    PreferSoftwareWithoutCard();
     // SDL 2 finds pads through udev's library where there is one. Without it
     // (a pared-down handheld firmware), SDL 2.0.14 still tears its udev part
     // down on the way out and crashes in SDL_Quit; told to do without udev,

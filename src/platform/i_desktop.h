@@ -22,6 +22,19 @@ bool I_WindowFrame(I_Frame &f); // the window manager's frame, once the window i
 void I_SetWindowMinimum(int w, int h);
 void I_PlaceWindow(int x, int y); // the picture's top-left corner on the screen
 
+// The window's own pixels, where SDL's software renderer shows it (as the
+// desktop chooses without a graphics card, i_desktop.cpp): the memory the
+// renderer itself draws into and hands to the X server. Only 32-bit
+// 0x00RRGGBB pixels are offered; false otherwise, and then SDL 1.2's
+// surface and SDL_Flip show the picture.
+struct I_Pixels {
+    uint8_t *pixels;
+    int w, h, pitch;
+};
+bool I_SoftwareWindow(); // the desktop named SDL's software renderer
+bool I_WindowPixels(I_Pixels &p);
+void I_ShowWindowPixels();
+
 // The pause: the Pause key (or P), and losing focus or being minimised.
 enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
 extern int i_pausereasons;     // PAUSE_ bits; no passes run while any is set

@@ -24,6 +24,22 @@ Window2 *(*windowfromid)(uint32_t id);
 int (*bordersize)(Window2 *w, int *top, int *left, int *bottom, int *right);
 void (*setminimumsize)(Window2 *w, int minw, int minh);
 void (*setposition)(Window2 *w, int x, int y);
+void *(*windowsurface)(Window2 *w);
+int (*updatewindowsurface)(Window2 *w);
+
+// The start of SDL 2's SDL_Surface and SDL_PixelFormat, as far as read here.
+struct Format2 {
+    uint32_t format;
+    void *palette;
+    uint8_t bitsperpixel, bytesperpixel, padding[2];
+    uint32_t rmask, gmask, bmask, amask;
+};
+struct Surface2 {
+    uint32_t flags;
+    Format2 *format;
+    int w, h, pitch;
+    void *pixels;
+};
 
 bool Linked()
 {
@@ -41,6 +57,9 @@ bool Linked()
     setminimumsize =
         reinterpret_cast<decltype(setminimumsize)>(dlsym(lib, "SDL_SetWindowMinimumSize"));
     setposition = reinterpret_cast<decltype(setposition)>(dlsym(lib, "SDL_SetWindowPosition"));
+    windowsurface = reinterpret_cast<decltype(windowsurface)>(dlsym(lib, "SDL_GetWindowSurface"));
+    updatewindowsurface =
+        reinterpret_cast<decltype(updatewindowsurface)>(dlsym(lib, "SDL_UpdateWindowSurface"));
     found = usablebounds && windowfromid && bordersize && setminimumsize && setposition;
     return found;
 }
@@ -84,4 +103,31 @@ void I_PlaceWindow(int x, int y)
 {
     if (Window2 *win = GameWindow())
         setposition(win, x, y);
+}
+
+//
+// SDL's software renderer draws into the window's surface and shows it with
+// SDL_UpdateWindowSurface; the picture, already scaled to the window, is
+// written there directly rather than into SDL 1.2's surface, from which the
+// compatibility layer would copy it into a texture (converting it), clear
+// the window and copy the texture back (converting it again). With any other
+// renderer the window's surface is not to be touched.
+//
+bool I_WindowPixels(I_Pixels &p)
+{
+    if (!I_SoftwareWindow() || !windowsurface || !updatewindowsurface)
+        return false;
+    Window2 *win = GameWindow();
+    auto *s = win ? static_cast<Surface2 *>(windowsurface(win)) : nullptr;
+    if (!s || !s->pixels || !s->format || s->format->bytesperpixel != 4 ||
+        s->format->rmask != 0xff0000 || s->format->gmask != 0xff00 || s->format->bmask != 0xff)
+        return false;
+    p = {static_cast<uint8_t *>(s->pixels), s->w, s->h, s->pitch};
+    return true;
+}
+
+void I_ShowWindowPixels()
+{
+    if (Window2 *win = GameWindow())
+        updatewindowsurface(win);
 }

@@ -247,6 +247,23 @@ static void MarkPaused(uint8_t *mask)
 }
 
 //
+// WIREKEEP_DEBUG=1 reports when the first frame was shown, by the wall clock,
+// so that a script that noted when it started the game can tell how long the
+// player waited for a picture.
+//
+static void ReportFirstFrame()
+{
+    static bool reported;
+    if (reported || !getenv("WIREKEEP_DEBUG"))
+        return;
+    reported = true;
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    fprintf(stderr, "wirekeep: first frame shown at %lld.%06ld s\n", (long long)t.tv_sec,
+            t.tv_nsec / 1000);
+}
+
+//
 // Present: the last frame at the largest whole factor that fits, centred.
 // Paused, it is dimmed with "PAUSED" over it; only the copy shown here
 // changes, never the game's frame buffer.
@@ -277,9 +294,20 @@ void I_Present(bool paused)
     // One scaled row, as wide as any factor the window allows.
     static std::vector<uint32_t> line;
     line.resize(static_cast<size_t>(320) * f);
-    if (SDL_LockSurface(screen) != 0)
+    // The window's own pixels where it has them at this size (black around
+    // the picture once for each new surface), else SDL 1.2's surface.
+    static uint8_t *cleared;
+    I_Pixels direct;
+    bool own = I_WindowPixels(direct) && direct.w == w && direct.h == h;
+    if (own && cleared != direct.pixels) {
+        for (int y = 0; y < h; y++)
+            memset(direct.pixels + (size_t)y * direct.pitch, 0, (size_t)w * 4);
+        cleared = direct.pixels;
+    }
+    if (!own && SDL_LockSurface(screen) != 0)
         return;
-    uint8_t *pixels = static_cast<uint8_t *>(screen->pixels);
+    uint8_t *pixels = own ? direct.pixels : static_cast<uint8_t *>(screen->pixels);
+    int pitch = own ? direct.pitch : screen->pitch;
     for (int y = 0; y < 240; y++) {
         int first = y * f, last = first + f; // rows of the scaled picture
         if (last <= sy0 || first >= sy0 + rows)
@@ -294,12 +322,17 @@ void I_Present(bool paused)
         for (int r = first; r < last; r++) {
             if (r < sy0 || r >= sy0 + rows)
                 continue;
-            uint8_t *dst = pixels + (size_t)(dy + r - sy0) * screen->pitch + (size_t)dx * 4;
+            uint8_t *dst = pixels + (size_t)(dy + r - sy0) * pitch + (size_t)dx * 4;
             memcpy(dst, &line[sx0], (size_t)cols * 4);
         }
     }
-    SDL_UnlockSurface(screen);
-    SDL_Flip(screen);
+    if (own) {
+        I_ShowWindowPixels();
+    } else {
+        SDL_UnlockSurface(screen);
+        SDL_Flip(screen);
+    }
+    ReportFirstFrame();
 }
 
 void I_FinishUpdate(const uint8_t *buf)

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Plays the real game in a window on a virtual display (Xvfb, with openbox as
 # the window manager) and prints what a player would measure: the frame rate
-# of each game speed over 10 s with the CPU time it takes, and whether
-# minimising stops the frames. Then it checks what a new player would meet:
+# of each game speed over 10 s with the CPU time it takes (and the X
+# server's), the resident memory at MEDIUM, the time from start to the first
+# frame shown (the median of nine starts) with the libraries then loaded, and
+# whether minimising stops the frames; figures only, none of them fails.
+# Then it checks what a new player would meet:
 # the pointer free again after full screen and back, the game playing on in
 # silence without a sound device (and its recording replaying to the same
 # last frame), the default window inside the screen's free area on a
@@ -32,6 +35,18 @@ hz=$(getconf CLK_TCK)
 # passes LOG: the last "N passes in T s" the game reported.
 last() { grep passes "$1" | tail -1 | awk '{ print $2, $5 }'; }
 cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# resident PID: its resident memory now and at the most.
+resident() {
+    awk '/VmRSS/ { r = $2 } /VmHWM/ { h = $2 }
+         END { printf "resident %.1f MB (VmRSS), at the most %.1f MB (VmHWM)", r / 1024, h / 1024 }' "/proc/$1/status"
+}
+# libraries PID: how many shared libraries it has loaded, and which of them
+# draw OpenGL.
+libraries() {
+    grep -o '/[^ ]*\.so[^ ]*' "/proc/$1/maps" | sort -u > "$work/libs"
+    gl=$(grep -e libGL -e LLVM -e _dri "$work/libs" | xargs -r -n1 basename | tr '\n' ' ')
+    echo "$(wc -l < "$work/libs") shared libraries; OpenGL: ${gl:-none}"
+}
 
 [ "$only" = files ] || for speed in 3 2 1 0; do
     name=$(echo "FASTEST FAST MEDIUM SLOW" | cut -d' ' -f$((speed + 1)))
@@ -40,13 +55,42 @@ cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
     echo "speed = $speed" > "$work/config/wirekeep/wirekeep.ini"
     "$game" 2> "$work/err" > /dev/null & pid=$!
     sleep 3
-    set -- $(last "$work/err"); n0=$1 t0=$2; c0=$(cputicks $pid)
+    set -- $(last "$work/err"); n0=$1 t0=$2; c0=$(cputicks $pid); x0=$(cputicks $xvfb)
     sleep 10
-    set -- $(last "$work/err"); n1=$1 t1=$2; c1=$(cputicks $pid)
+    set -- $(last "$work/err"); n1=$1 t1=$2; c1=$(cputicks $pid); x1=$(cputicks $xvfb)
+    [ "$speed" != 2 ] || memory=$(resident $pid)
     kill $pid; wait $pid 2>/dev/null || true
-    echo "$name (speed = $speed, want $want): $(echo "$n0 $t0 $n1 $t1 $c0 $c1 $hz" |
-        awk '{ printf "%.2f frames a second, CPU %.1f%%", ($3 - $1) / ($4 - $2), 100 * ($6 - $5) / $7 / ($4 - $2) }')"
+    echo "$name (speed = $speed, want $want): $(echo "$n0 $t0 $n1 $t1 $c0 $c1 $hz $x0 $x1" |
+        awk '{ printf "%.2f frames a second, CPU %.1f%% of a core (the X server %.1f%%)",
+               ($3 - $1) / ($4 - $2), 100 * ($6 - $5) / $7 / ($4 - $2), 100 * ($9 - $8) / $7 / ($4 - $2) }')"
 done
+[ "$only" = files ] || echo "  at MEDIUM after 13 s: $memory"
+
+# From start to the first frame shown, nine times from no settings (the
+# default window); and what the game then has loaded.
+[ "$only" = files ] || {
+    times=
+    for i in 1 2 3 4 5 6 7 8 9; do
+        rm -rf "$work/config"
+        t0=$(date +%s.%N)
+        "$game" 2> "$work/err" > /dev/null & pid=$!
+        for j in $(seq 200); do
+            ! grep -q "first frame shown" "$work/err" || break
+            sleep 0.02
+        done
+        t1=$(awk '/first frame shown/ { print $6 }' "$work/err")
+        [ "$i" != 9 ] || loaded=$(libraries $pid)
+        kill $pid; wait $pid 2>/dev/null || true
+        [ -z "$t1" ] || times="$times $(echo "$t0 $t1" | awk '{ printf "%d", ($2 - $1) * 1000 }')"
+    done
+    set -- $(printf '%s\n' $times | sort -n)
+    if [ $# = 9 ]; then
+        echo "first frame after start: median $5 ms of 9 (least $1, most $9)"
+    else
+        echo "first frame after start: shown in $# of 9 starts ($*)"
+    fi
+    echo "  loaded: $loaded"
+}
 
 if [ "$only" != files ]; then
 # Minimised, no frames.
@@ -108,7 +152,7 @@ win=$(xdotool search --sync --pid $pid | head -1)
 for k in Return Return Right Right Down z x Tab Tab; do xdotool key --window "$win" "$k"; sleep 0.3; done
 sleep 1
 kill -TERM $pid; wait $pid 2>/dev/null || true # SDL hands SIGTERM on as a closed window
-said=$(grep -v -e "passes in" -e "ended after" "$work/err" || true)
+said=$(grep -v -e "passes in" -e "ended after" -e "first frame shown" "$work/err" || true)
 check "without sound one line: $said" [ "$(echo "$said" | wc -l)" = 1 ]
 check "without sound the game played on" grep -q "ended after" "$work/err"
 recorded=$(grep "ended after" "$work/err" || true)
@@ -120,6 +164,7 @@ check "the recording plays back to the same frame" [ -n "$recorded" -a "$recorde
 
 # The default window on smaller screens, and its smallest size.
 fits() { # fits W H: the game's window, frame included, inside a fresh W x H screen
+    outer=$DISPLAY
     export DISPLAY=:$((${WIREKEEP_CHECK_DISPLAY:-87} + 1))
     Xvfb "$DISPLAY" -screen 0 "$1x$2x24" >/dev/null 2>&1 & xvfb2=$!
     sleep 1
@@ -146,6 +191,7 @@ fits() { # fits W H: the game's window, frame included, inside a fresh W x H scr
     [ "$1" -ge 320 ] && [ "$2" -ge 240 ] || held=1
     kill $pid; wait $pid 2>/dev/null || true
     kill $wm2 $xvfb2; wait $wm2 $xvfb2 2>/dev/null || true
+    export DISPLAY=$outer # the cases after these play on the first screen again
     return $((inside + 2 * held))
 }
 for screen in "1366 768" "1280 720"; do
@@ -232,15 +278,14 @@ XDG_CONFIG_HOME=$work/config
 
 # An 8K screen, full screen: the picture at factor 18, not black. Mesa's
 # software GL on Xvfb takes seconds a frame at this size and shows nothing
-# in the time; SDL's own software renderer and window surface a quarter of a
-# second.
+# in the time; the game takes SDL's own software renderer on a server
+# without a graphics card (as Xvfb is) and writes the window's pixels itself.
 kill $xvfb $wm 2>/dev/null || true
 sleep 1
 Xvfb "$DISPLAY" -screen 0 7680x4320x24 >/dev/null 2>&1 & xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 & wm=$!
 sleep 1
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 start --config "$work/8k.ini" --fullscreen
 sleep 12
 import -display "$DISPLAY" -window root "$work/8k.png"
