@@ -296,13 +296,16 @@ void I_Present(bool paused)
     line.resize(static_cast<size_t>(320) * f);
     // The window's own pixels where it has them at this size (black around
     // the picture once for each new surface), else SDL 1.2's surface.
-    static uint8_t *cleared;
+    // A new surface may be given the old one's memory, so it is known by its
+    // size and pitch as well.
+    static I_Pixels cleared;
     I_Pixels direct;
     bool own = I_WindowPixels(direct) && direct.w == w && direct.h == h;
-    if (own && cleared != direct.pixels) {
+    if (own && (cleared.pixels != direct.pixels || cleared.w != direct.w || cleared.h != direct.h ||
+                cleared.pitch != direct.pitch)) {
         for (int y = 0; y < h; y++)
             memset(direct.pixels + (size_t)y * direct.pitch, 0, (size_t)w * 4);
-        cleared = direct.pixels;
+        cleared = direct;
     }
     if (!own && SDL_LockSurface(screen) != 0)
         return;
