@@ -7,15 +7,16 @@
 #                     format checks, the release build and its suite, the
 #                     sanitizer build and its suite, start-up under valgrind
 #   ./test.sh --all   all of that, then the console build and its replays,
-#                     the benchmark, the browser build with its node and
-#                     Chromium checks, the long games and random play under
-#                     the sanitizers, the fuzzers, and both ARM builds under
-#                     qemu, compared byte for byte with the native build
+#                     the benchmark, the window under Xvfb, the browser
+#                     build with its node and Chromium checks, the long
+#                     games and random play under the sanitizers, the
+#                     fuzzers, and both ARM builds under qemu, compared
+#                     byte for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
 # fails the run with its reason. WIREKEEP_SKIP names stages to leave out on
-# purpose (console, bench, browser, asanlong, randomplay, fuzz, armhf, arm64), and the
-# summary line says which were left out.
+# purpose (console, bench, window, browser, asanlong, randomplay, fuzz,
+# armhf, arm64), and the summary line says which were left out.
 set -e
 cd "$(dirname "$0")"
 . ./tools/setup.sh
@@ -124,6 +125,16 @@ if [ $all = 1 ]; then
         cmake --build build -j"$jobs"
         need build/wirekeep-bench
         build/wirekeep-bench --benchmark_min_time=0.01 >/dev/null
+    fi
+
+    if wanted window; then
+        stage "the window under Xvfb"
+        # The game as a player meets it on a desktop: a real window under
+        # a window manager, its pacing, pause, full screen, sizes and files
+        # (tools/check/desktopcheck.sh; it prints the window's costs too).
+        wirekeep_setup $WIREKEEP_CHECK_PACKAGES
+        need Xvfb openbox xdotool
+        tools/check/desktopcheck.sh build/wirekeep
     fi
 
     if wanted browser; then
