@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "game/snapshot.h"
 #include "platform/i_file.h"
 #include "platform/i_fit.h"
 #include "platform/i_input.h"
@@ -868,7 +869,7 @@ std::string EndLine(const std::string &err)
     return at == std::string::npos ? "" : err.substr(at, err.find('\n', at) - at);
 }
 
-TEST(KeptGame, ResumedPausedAndWrittenAgainOnEveryStopSignal)
+TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
 {
     const std::string snap = PlaySnapshot();
     ASSERT_FALSE(snap.empty());
@@ -885,13 +886,37 @@ TEST(KeptGame, ResumedPausedAndWrittenAgainOnEveryStopSignal)
         Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
         ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
         EXPECT_EQ(game.Stop(c.sig), 0) << c.harm << ": " << game.Err();
-        // Paused from the start: not one frame was played, and the game
-        // written on the way out is the very one it took.
-        EXPECT_EQ(EndLine(game.Err()).rfind("wirekeep: ended after 150 frames: mode 5 ", 0), 0u)
+        // The title offered it, and ended there, the kept game is the very
+        // one it found.
+        EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos)
             << c.harm << ": " << game.Err();
         EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == snap) << c.harm;
         EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty()) << c.harm;
     }
+}
+
+//
+// --resume FILE goes on at once, running, and what it goes on with is
+// written back on every stop signal.
+//
+TEST(KeptGame, ResumedAtOnceRunningAndWrittenAgainOnAStopSignal)
+{
+    const std::string snap = PlaySnapshot();
+    std::string dir = CaseDir("ResumeStartedPaused");
+    WriteFile(dir + "/game.wks", snap);
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    std::string end = EndLine(game.Err());
+    EXPECT_NE(end.find(": mode 5 "), std::string::npos) << game.Err();
+    uint32_t frames = 0;
+    ASSERT_EQ(sscanf(end.c_str(), "wirekeep: ended after %u frames", &frames), 1) << end;
+    EXPECT_GT(frames, 150u) << "it did not run";
+    std::string kept = ReadFile(dir + "/game.wks");
+    uint32_t keptframe = 0;
+    ASSERT_TRUE(SnapshotFrame(kept, keptframe));
+    EXPECT_EQ(keptframe, frames);
 }
 
 TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
@@ -940,7 +965,7 @@ TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
     std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlaySnapshot());
     // No file may grow past one block: the game cannot be written again.
     Background game(dir, "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + GameEnv(dir) +
-                             WIREKEEP_GAME + "'");
+                             WIREKEEP_GAME + " --resume state/wirekeep/resume.wks'");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
     EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
     EXPECT_NE(game.Err().find("wirekeep: the game was not kept: can't write " + dir +
@@ -980,7 +1005,8 @@ TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
 {
     std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlaySnapshot());
     {
-        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --record demo.txt");
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME +
+                                 " --resume state/wirekeep/resume.wks --record demo.txt");
         ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
         ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
     }

@@ -5,9 +5,8 @@
 // that with no settings file it starts exactly as it always has. A game can
 // be recorded as a replay script, or a script played back in the window.
 //
-// A game in progress (from NEW GAME until it goes back to the title, lost
-// or left) is kept: written at the start of every wave and when the program
-// ends, and resumed, paused, at the next start.
+// A game in progress is kept between runs (keep.cpp) and offered on the
+// title at the next start.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +15,11 @@
 
 #include "core/digest.h"
 #include "core/hooks.h"
+#include "core/input.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
+#include "game/keep.h"
 #include "game/snapshot.h"
 #include "platform/i_demo.h"
 #include "platform/i_file.h"
@@ -78,45 +79,10 @@ static void OpenDemoFiles()
     exit(2);
 }
 
-//
-// The kept game. A demo played back neither reads nor writes it: its game
-// is the script's.
-//
-static std::string keptpath;
-static std::string resumedfrom; // the snapshot this run went on from, if any
-static int32_t keptmode;
-static uint8_t keptwave;
-static std::string quitgame; // the game as it stood when Quit to OS was chosen
-
-//
-// ResumeKeptGame: the kept game in place of the title, paused. A file named
-// with --resume that cannot be taken stops the game; the usual one is set
-// aside as .bad with one line saying why, and the title comes as usual.
-//
-static void ResumeKeptGame()
-{
-    std::string bytes;
-    bool missing = false;
-    std::string why = I_ReadKeptGame(keptpath, SNAPSHOTBYTES, bytes, missing);
-    if (missing && i_resumearg.empty())
-        return;
-    if (why.empty() && !ResumeGame(bytes, why))
-        why = keptpath + ": " + why;
-    if (why.empty()) {
-        resumedfrom = bytes;
-        I_PauseGame();
-        return;
-    }
-    if (!i_resumearg.empty())
-        Refuse("--resume: " + why);
-    fprintf(stderr, "wirekeep: %s; starting a new game\n", I_Printable(why).c_str());
-    std::string aside = I_SetAside(keptpath);
-    if (!aside.empty())
-        fprintf(stderr, "wirekeep: %s\n", aside.c_str());
-}
-
 // A demo played back from a kept game: the snapshot it names, given with
 // --resume, and the script's polls before the snapshot's frame passed over.
+// A demo played back neither reads nor writes the kept game: its game is
+// the script's.
 static void ResumePlayback()
 {
     if (i_resumearg.empty()) {
@@ -138,46 +104,12 @@ static void ResumePlayback()
         GameLoopEnabled = 0;
 }
 
-//
-// KeepFrameEnd: after every frame. A wave's start keeps the game, on a
-// thread of its own; going back to the title forgets it; Quit to OS keeps
-// the game as it stood in its last play frame, to be written on the way out.
-//
-static void KeepFrameEnd()
+// A volume button pressed while the game is paused: the step a frame's poll
+// would make.
+static void PausedVolume(int step)
 {
-    if (GameMode == MODE_PLAY && keptmode == MODE_PLAY && wave != keptwave)
-        I_KeepGame(keptpath, WriteSnapshot(), true);
-    if (GameMode == MODE_TITLE && keptmode == MODE_PLAY)
-        I_ForgetGame(keptpath);
-    if (GameMode == MODE_END && keptmode == MODE_PLAY) {
-        // The end screen has not been drawn yet: the picture is the game's.
-        // It goes on in play, in the options menu where it was left.
-        GameMode = NextGameMode = MODE_PLAY;
-        quitgame = WriteSnapshot();
-        GameMode = NextGameMode = MODE_END;
-    } else if (GameMode != MODE_END) {
-        quitgame.clear();
-    }
-    keptmode = GameMode;
-    keptwave = wave;
-}
-
-// The game in progress, written now: on the way out, or as a page is hidden.
-static void KeepNow()
-{
-    if (GameMode == MODE_PLAY)
-        I_KeepGame(keptpath, WriteSnapshot(), false);
-    else if (GameMode == MODE_END && !quitgame.empty())
-        I_KeepGame(keptpath, quitgame, false);
-}
-
-static void KeepAtExit()
-{
-    if (keptpath.empty())
-        return;
-    KeepNow();
-    if (!I_FinishKeeping())
-        exitstatus = 1;
+    int v = volume + step * volumepower;
+    SetVolume(v > 126 ? 127 : v > 0 ? (uint8_t)v : 0);
 }
 
 static void StartDemo()
@@ -193,18 +125,15 @@ static void StartDemo()
         return;
     }
     ApplyOptions(i_settings.game);
-    keptpath = I_KeptGamePath();
-    if (!keptpath.empty() && !i_newgame)
-        ResumeKeptGame();
-    keptmode = GameMode;
-    keptwave = wave;
-    if (!keptpath.empty()) {
-        hooks.frameend = KeepFrameEnd;
-        i_keepnow = KeepNow;
-    }
     startoptions = CurrentOptions();
+    i_pausedvolume = PausedVolume;
+    // A demo starts as the replay tool starts it: a kept game is not offered.
+    std::string refused = KeepStart(!i_newgame && !i_recordpath);
+    if (!refused.empty())
+        Refuse(refused);
     if (!i_recordpath)
         return;
+    const std::string &resumedfrom = KeptResumedFrom();
     if (resumedfrom.empty()) {
         I_DemoOptions(startoptions);
     } else {
@@ -243,8 +172,13 @@ static void EndGame()
     if (ended)
         return;
     ended = true;
-    if (!i_playbackpath)
-        KeepAtExit();
+    if (!i_playbackpath) {
+        std::string why = KeepAtExit();
+        if (!why.empty()) {
+            failures.push_back("the game was not kept: " + I_Printable(why));
+            exitstatus = 1;
+        }
+    }
     EndDemo();
     std::string failure;
     if (!i_playbackpath && !I_WriteSettings(startoptions, CurrentOptions(), &failure)) {

@@ -18,6 +18,7 @@
 #include "platform/i_video.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
+#include "world/level.h"
 #include "zl/fixed.h"
 
 int32_t audio_rate = 22050;
@@ -94,8 +95,10 @@ void ApplyOptions(const I_GameOptions &o)
         musicon = (uint8_t)o.music;
         if (musicon == 0)
             PlayMusic(MUS_PAUSE);
-        else
+        else if (GameMode != MODE_PLAY)
             PlayMusic(MUS_TITLE);
+        else if (wave != 0)
+            PlayMusic((uint8_t)(((wave / 10) % 2) + 1)); // the block's track, as the menu has it
     }
 }
 

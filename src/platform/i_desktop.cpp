@@ -252,11 +252,13 @@ void I_FrameLoop(bool (*pass)())
     pacer.Start(start);
     for (;;) {
         if (i_pausereasons) {
-            // No passes while paused: the window's events only, a few times a
-            // second, then the deadline starts again from now.
+            // No passes while paused: the window's events and the buttons
+            // only, fifty times a second, then the deadline starts again
+            // from now.
             while (i_pausereasons && !I_QuitRequested()) {
                 SDL_Delay(20);
                 I_PumpEvents();
+                I_PausedPoll();
             }
             // Closed while paused: the game ends at the frame it showed.
             if (I_QuitRequested())

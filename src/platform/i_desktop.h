@@ -8,6 +8,11 @@ void I_ToggleFullscreen();
 void I_ResizeWindow(int w, int h);
 void I_Present(bool paused); // shows the last frame again, dimmed under "PAUSED" when paused
 bool I_SaveScreenshot();     // the last frame as a PNG; prints the path
+// The volume, as the mixer has it, shown over the picture for a second
+// (never drawn into the game's frame); while no frames are drawn,
+// I_RefreshVolume takes it away again when its time is up.
+void I_ShowVolume();
+void I_RefreshVolume();
 
 // What SDL 1.2 cannot tell of the window, asked of the SDL 2 beneath it
 // (i_sdl2.cpp); false, or nothing done, where there is none.
@@ -39,6 +44,7 @@ void I_ShowWindowPixels();
 enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
 extern int i_pausereasons;     // PAUSE_ bits; no passes run while any is set
 void I_PumpEvents();           // handles the window's events without polling the controller
+void I_PausedPoll();           // the controller while paused: going on, the volume, the way out
 void I_PauseSound(bool pause); // the mixer's music and effects stop and go on
 
 // The time on the monotonic clock, in ms.

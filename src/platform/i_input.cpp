@@ -155,12 +155,20 @@ static void ReadGamepad(uint8_t *b)
     }
 }
 
+//
+// A pause begun or ended holds back the buttons then down: one held when
+// the pause came does not end it, and the one that ends it is no press in
+// the game.
+//
 static void SetPause(int reason, bool on)
 {
     int before = i_pausereasons;
     i_pausereasons = on ? (before | reason) : (before & ~reason);
-    if ((before != 0) != (i_pausereasons != 0))
+    if ((before != 0) != (i_pausereasons != 0)) {
         I_PauseSound(i_pausereasons != 0);
+        if (!i_scriptinput)
+            I_HoldButtons();
+    }
     if (i_pausereasons != before)
         I_Present(i_pausereasons != 0);
 }
@@ -242,7 +250,8 @@ bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms)
 
 static I_WayOut wayout;
 
-static void ReadDevices(uint8_t buttons[18])
+// The keyboard and the pad as they are now.
+static void ReadRaw(uint8_t buttons[JB_COUNT])
 {
     int nkeys = 0;
     const Uint8 *keys = SDL_GetKeyState(&nkeys);
@@ -259,8 +268,69 @@ static void ReadDevices(uint8_t buttons[18])
         SDL_JoystickUpdate();
         ReadGamepad(buttons);
     }
-    if (I_WayOutStep(wayout, buttons, I_NowMs()))
+}
+
+void I_VolumePressStep(I_VolumePress &v, uint8_t buttons[JB_COUNT], double nowms)
+{
+    const int vol[2] = {JB_VOLUP, JB_VOLDOWN};
+    for (int i = 0; i < 2; i++) {
+        if (!buttons[vol[i]])
+            v.since[i] = -1;
+        else if (v.since[i] < 0)
+            v.since[i] = nowms;
+        else if (nowms - v.since[i] < I_VOLUMEREPEATMS)
+            buttons[vol[i]] = 0;
+    }
+}
+
+static I_VolumePress volumepress;
+
+static uint8_t holding[JB_COUNT]; // held back until released (I_HoldButtons)
+
+void I_HoldButtons()
+{
+    uint8_t b[JB_COUNT] = {};
+    ReadRaw(b);
+    memcpy(holding, b, sizeof(holding));
+}
+
+static void ReadDevices(uint8_t buttons[18])
+{
+    ReadRaw(buttons);
+    double now = I_NowMs();
+    if (I_WayOutStep(wayout, buttons, now))
         quitrequested = true;
+    I_VolumePressStep(volumepress, buttons, now);
+    for (int b = 0; b < JB_COUNT; b++) {
+        if (!buttons[b])
+            holding[b] = 0;
+        else if (holding[b])
+            buttons[b] = 0;
+    }
+}
+
+void (*i_pausedvolume)(int step);
+
+//
+// While paused no frame polls the controller, but its buttons still work:
+// START or A goes on, as the Pause key does (the press itself is held back
+// from the game), the volume buttons move the volume and show it, and
+// SELECT with START held leaves. A pause that came with the window hidden
+// waits for the window.
+//
+void I_PausedPoll()
+{
+    uint8_t b[JB_COUNT] = {};
+    ReadDevices(b);
+    int step = b[JB_VOLUP] ? 1 : b[JB_VOLDOWN] ? -1 : 0;
+    if (step && i_pausedvolume) {
+        i_pausedvolume(step);
+        I_ShowVolume();
+        I_Present(true);
+    }
+    if (b[JB_START] || b[JB_A])
+        SetPause(PAUSE_KEY | PAUSE_FOCUS, false);
+    I_RefreshVolume();
 }
 
 void I_JoystickUpdate()
@@ -275,6 +345,8 @@ void I_JoystickUpdate()
         ReadDevices(vpad.buttons);
     if (i_recordinput)
         i_recordinput(vpad.buttons);
+    if (vpad.buttons[JB_VOLUP] || vpad.buttons[JB_VOLDOWN])
+        I_ShowVolume();
 }
 
 int I_JoystickButton(void *joy, int n)
@@ -286,12 +358,6 @@ int I_JoystickButton(void *joy, int n)
 bool I_AnyKeyPressed()
 {
     return anykeypressed;
-}
-
-// A resumed game waits under the pause picture for the player's key.
-void I_PauseGame()
-{
-    SetPause(PAUSE_KEY, true);
 }
 
 // Closing the window, SELECT and START held (I_WayOutStep), or a stop signal

@@ -67,6 +67,13 @@ extern bool i_pauseonfocusloss; // losing focus or being minimised pauses
 // A key (other than the desktop's own) or a pad button went down since the
 // last update: the end screen ends on it.
 bool I_AnyKeyPressed();
+// The devices' buttons down now reach the game only once released and
+// pressed again: the press that went on with a game, or ended a pause, is
+// not also a press in the game. A script's buttons are never held back.
+void I_HoldButtons();
+// Set by the game: a volume button pressed while the game is paused, when
+// no frame polls the controller, moves the volume one step (+1 up, -1 down).
+extern void (*i_pausedvolume)(int step);
 
 // The way out on a handheld: SELECT and START held together for
 // I_WAYOUTMS leave the game as closing the window does. SELECT has no action
@@ -81,3 +88,14 @@ struct I_WayOut {
 // Takes START out of the buttons while SELECT is held; true once both have
 // been held together for I_WAYOUTMS by nowms.
 bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms);
+
+// The game moves the volume a step at every poll its button is down, which
+// at 30 to 75 frames a second is a third of the range or more for a quick
+// tap. A press of a device's volume button reaches the game at its first
+// poll only; held on, it goes through at every poll from I_VOLUMEREPEATMS
+// on, to sweep the range. Only the devices' buttons pass through it.
+constexpr double I_VOLUMEREPEATMS = 400;
+struct I_VolumePress {
+    double since[2] = {-1, -1}; // when VOLUP, VOLDOWN went down (ms), or -1
+};
+void I_VolumePressStep(I_VolumePress &v, uint8_t buttons[JB_COUNT], double nowms);

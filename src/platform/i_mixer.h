@@ -23,3 +23,6 @@ void I_NoteMusicLoad(const char *path, void *music);
 // Whether the device is open: false before start-up opens it, without a
 // sound device, and after the exit hook has closed it.
 bool I_AudioOpen();
+
+// The volume last given to the mixer, 0 to 127, to show it.
+int I_VolumeLevel();

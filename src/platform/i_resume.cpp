@@ -38,11 +38,11 @@ std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string
     return I_ReadInput(path, maxbytes, bytes);
 }
 
-std::string I_SetAside(const std::string &path)
+std::string I_SetAside(const std::string &path, const std::string &aside)
 {
-    std::string bad = path + ".bad";
-    if (rename(path.c_str(), bad.c_str()) != 0)
-        return "can't rename " + I_Printable(path) + ": " + strerror(errno);
+    if (rename(path.c_str(), aside.c_str()) != 0)
+        return "can't rename " + I_Printable(path) + " to " + I_Printable(aside) + ": " +
+               strerror(errno);
     return "";
 }
 
@@ -58,6 +58,7 @@ static std::string MakeFolders(const std::string &path)
 }
 
 static std::atomic<bool> keptall{true};
+static std::string firstfailure; // written before keptall turns false, read after a join
 
 static void Keep(const std::string &path, const std::string &bytes)
 {
@@ -67,16 +68,20 @@ static void Keep(const std::string &path, const std::string &bytes)
             I_WriteOutput(path, [&](const std::string &name) { return I_WriteBytes(name, bytes); });
     if (!why.empty()) {
         fprintf(stderr, "wirekeep: the game was not kept: %s\n", why.c_str());
+        if (keptall)
+            firstfailure = why;
         keptall = false;
     }
 }
 
 static std::thread writer;
 
-bool I_FinishKeeping()
+bool I_FinishKeeping(std::string *why)
 {
     if (writer.joinable())
         writer.join();
+    if (!keptall && why)
+        *why = firstfailure;
     return keptall;
 }
 

@@ -16,19 +16,19 @@ extern std::string i_resumearg; // --resume FILE, made absolute; empty when not 
 // ("can't read PATH: reason"); missing is set when there is no file at all.
 std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string &bytes,
                            bool &missing);
-// Renames a refused file to PATH.bad, kept for a look. "" or why not.
-std::string I_SetAside(const std::string &path);
+// Moves the kept game to aside, replacing what was there: a refused file
+// kept for a look (PATH.bad), a game a new one replaced. "" or why not.
+std::string I_SetAside(const std::string &path, const std::string &aside);
 // Writes the game whole, making its folder first; a failure is printed and
 // leaves the file before it. With background the write (and its flush to
 // the disk) runs on a thread of its own, off the frame's deadline.
 void I_KeepGame(const std::string &path, const std::string &bytes, bool background);
-// Waits for a write in the background to end; false if any write failed.
-bool I_FinishKeeping();
+// Waits for a write in the background to end; false if any write failed,
+// with the first failure's reason in *why when given.
+bool I_FinishKeeping(std::string *why = nullptr);
 // Removes the kept game: its game was lost or left.
 void I_ForgetGame(const std::string &path);
 // Set by the game: keeps the game in progress now, if there is one. A web
 // page calls it when it is hidden or left, since a page is never told that
 // it ends.
 extern void (*i_keepnow)();
-// Starts the game paused, under the pause picture (where there is one).
-void I_PauseGame();

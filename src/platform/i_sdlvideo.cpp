@@ -26,7 +26,7 @@ bool i_fullscreen;
 
 //
 // A headless program has no window of its own: nothing to toggle, resize,
-// show again or photograph. The desktop's event handling still links.
+// show again, draw the volume over or photograph. The desktop's event handling still links.
 //
 void I_ToggleFullscreen()
 {}
@@ -35,6 +35,12 @@ void I_ResizeWindow(int w, int h)
 {}
 
 void I_Present(bool paused)
+{}
+
+void I_ShowVolume()
+{}
+
+void I_RefreshVolume()
 {}
 
 bool I_SaveScreenshot()

@@ -164,8 +164,16 @@ void I_ChannelVolume(int channel, int v)
     Mix_Volume(channel, v);
 }
 
+static int volumelevel = 100;
+
+int I_VolumeLevel()
+{
+    return volumelevel;
+}
+
 void I_MusicVolume(int v)
 {
+    volumelevel = v;
     if (!audioopen)
         return;
     Mix_VolumeMusic(v);

@@ -10,6 +10,7 @@
 #include "platform/i_display.h"
 #include "platform/i_file.h"
 #include "platform/i_fit.h"
+#include "platform/i_mixer.h"
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
@@ -218,32 +219,95 @@ void I_SetPalette(const uint8_t *rgb)
 }
 
 //
-// The word "PAUSED" in a 5 x 7 font of its own, for the pause picture: the
-// game's font belongs to the game, and the pause is no part of it.
+// The pause picture's and the volume's words in a 5 x 7 font of their own:
+// the game's font belongs to the game, and neither is any part of it.
 //
-static const char *const pauseglyphs[6][7] = {
-    {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."},
-    {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},
-    {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
-    {".####", "#....", "#....", ".###.", "....#", "....#", "####."},
-    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},
-    {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."},
+struct Glyph {
+    char c;
+    const char *rows[7];
 };
+// clang-format off
+static const Glyph glyphs[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+};
+// clang-format on
 
-// Marks the pixels of "PAUSED" in the 320 x 240 picture, three times the font's size.
+// What is drawn over the shown copy of the picture, by pixel of the 320 x 240 picture.
+enum { OVER_NONE, OVER_WHITE, OVER_BLACK };
+
+// Marks text in white, size times the font's size, from (x0, y0).
+static void MarkText(uint8_t *mask, const char *text, int x0, int y0, int size)
+{
+    for (int g = 0; text[g]; g++) {
+        for (const Glyph &glyph : glyphs) {
+            if (glyph.c != text[g])
+                continue;
+            for (int row = 0; row < 7; row++)
+                for (int col = 0; col < 5; col++) {
+                    if (glyph.rows[row][col] != '#')
+                        continue;
+                    for (int dy = 0; dy < size; dy++)
+                        for (int dx = 0; dx < size; dx++)
+                            mask[(y0 + row * size + dy) * 320 + x0 + g * 6 * size + col * size +
+                                 dx] = OVER_WHITE;
+                }
+        }
+    }
+}
+
+static int TextWidth(const char *text, int size)
+{
+    return ((int)strlen(text) * 6 - 1) * size;
+}
+
+// "PAUSED", three times the font's size, in the middle; under it which button goes on.
 static void MarkPaused(uint8_t *mask)
 {
-    const int size = 3, advance = 6 * size;
-    int x0 = (320 - 6 * advance + size) / 2, y0 = (240 - 7 * size) / 2;
-    for (int g = 0; g < 6; g++)
-        for (int row = 0; row < 7; row++)
-            for (int col = 0; col < 5; col++) {
-                if (pauseglyphs[g][row][col] != '#')
-                    continue;
-                for (int dy = 0; dy < size; dy++)
-                    for (int dx = 0; dx < size; dx++)
-                        mask[(y0 + row * size + dy) * 320 + x0 + g * advance + col * size + dx] = 1;
-            }
+    MarkText(mask, "PAUSED", (320 - TextWidth("PAUSED", 3)) / 2, (240 - 7 * 3) / 2, 3);
+    MarkText(mask, "PRESS START", (320 - TextWidth("PRESS START", 2)) / 2, 140, 2);
+}
+
+static void MarkRect(uint8_t *mask, int x1, int y1, int x2, int y2, uint8_t what)
+{
+    for (int y = y1; y < y2; y++)
+        memset(&mask[y * 320 + x1], what, (size_t)(x2 - x1));
+}
+
+//
+// The volume: "VOL" and a bar filled to the mixer's level, on black, low in
+// the picture, for a second after a volume button.
+//
+static double volumeuntil; // ms on the monotonic clock
+static bool volumeshown;   // in the picture last presented
+
+void I_ShowVolume()
+{
+    volumeuntil = I_NowMs() + 1000;
+}
+
+void I_RefreshVolume()
+{
+    if (volumeshown && I_NowMs() >= volumeuntil)
+        I_Present(i_pausereasons != 0);
+}
+
+static void MarkVolume(uint8_t *mask, int level)
+{
+    MarkRect(mask, 60, 196, 260, 226, OVER_BLACK);
+    MarkText(mask, "VOL", 68, 204, 2);
+    MarkRect(mask, 110, 202, 252, 220, OVER_WHITE);
+    MarkRect(mask, 111, 203, 251, 219, OVER_BLACK);
+    MarkRect(mask, 112, 204, 112 + level * 138 / 127, 218, OVER_WHITE);
 }
 
 //
@@ -265,8 +329,9 @@ static void ReportFirstFrame()
 
 //
 // Present: the last frame at the largest whole factor that fits, centred.
-// Paused, it is dimmed with "PAUSED" over it; only the copy shown here
-// changes, never the game's frame buffer.
+// Paused, it is dimmed with "PAUSED" over it, and the volume shows after a
+// volume button; only the copy shown here changes, never the game's frame
+// buffer.
 //
 void I_Present(bool paused)
 {
@@ -276,8 +341,11 @@ void I_Present(bool paused)
     memset(mask, 0, sizeof(mask));
     if (paused)
         MarkPaused(mask);
+    volumeshown = I_NowMs() < volumeuntil;
+    if (volumeshown)
+        MarkVolume(mask, I_VolumeLevel());
     const uint32_t *lut = paused ? dimmed : colour;
-    uint32_t white = colour[15];
+    const uint32_t over[3] = {0, colour[15], colour[0]};
 
     int w = screen->w, h = screen->h;
     int f = I_PictureFactor(w, h);
@@ -318,7 +386,7 @@ void I_Present(bool paused)
         const uint8_t *src = &lastframe[y * 320];
         const uint8_t *m = &mask[y * 320];
         for (int x = 0; x < 320; x++) {
-            uint32_t c = m[x] ? white : lut[src[x]];
+            uint32_t c = m[x] ? over[m[x]] : lut[src[x]];
             for (int k = 0; k < f; k++)
                 line[x * f + k] = c;
         }

@@ -20,6 +20,16 @@ bool I_AnyKeyPressed()
 }
 
 static uint8_t vpad[JB_COUNT];
+static uint8_t holding[JB_COUNT]; // the devices' buttons held back until released
+
+void (*i_pausedvolume)(int step);
+
+void I_HoldButtons()
+{
+    uint8_t b[JB_COUNT] = {};
+    I_ReadDevices(b);
+    memcpy(holding, b, sizeof(holding));
+}
 
 int I_NumJoysticks()
 {
@@ -35,10 +45,17 @@ void *I_OpenJoystick()
 void I_JoystickUpdate()
 {
     memset(vpad, 0, sizeof(vpad));
-    if (i_scriptinput)
+    if (i_scriptinput) {
         i_scriptinput(vpad);
-    else
-        I_ReadDevices(vpad);
+        return;
+    }
+    I_ReadDevices(vpad);
+    for (int b = 0; b < JB_COUNT; b++) {
+        if (!vpad[b])
+            holding[b] = 0;
+        else if (holding[b])
+            vpad[b] = 0;
+    }
 }
 
 int I_JoystickButton(void *joy, int n)

@@ -16,6 +16,10 @@
 
 uint8_t mmitem = 0;
 static const char mmtt[2][32] = {"NEW GAME  ", "QUIT GAME "};
+uint8_t mmkept;
+uint8_t mmcontinue;
+// The highlighted row while CONTINUE is offered: 0 CONTINUE, 1 NEW GAME, 2 QUIT GAME.
+static uint8_t mmrow;
 const uint8_t cbrd[32] = {20, 30, 32, 15, 15, 45, 14, 14, 25, 90, 90, 95, 60, 34, 24, 24,
                           77, 77, 54, 54, 23, 18, 18, 40, 20, 30, 60, 75, 25, 30, 32, 20};
 static const uint8_t cbrd1[32] = {14, 8,   2,   9,  40, 56, 56, 20, 33, 38, 38, 20, 22, 15, 50, 16,
@@ -137,6 +141,57 @@ static void DrawBand(const uint8_t profile[32], uint32_t shift, int32_t swell, u
 }
 
 //
+// NewGame: the level set up afresh, in SCAN, from the next frame on.
+//
+static void NewGame()
+{
+    NextGameMode = MODE_PLAY;
+    ResetMap();
+    cursormode = CM_SCAN;
+}
+
+void OfferContinue()
+{
+    mmkept = 1;
+    mmrow = 0;
+}
+
+//
+// KeptGameMenu: with a game kept, CONTINUE stands above the two items and is
+// chosen first, in the same rows, font and highlight; up and down step
+// through the three, wrapping. CONTINUE itself only says it was chosen: the
+// kept game is put in place once the frame has ended (mmcontinue). Leaving
+// the menu any other way takes CONTINUE away, and the title is again the
+// two items with NEW GAME or QUIT GAME chosen as it was left.
+//
+static void KeptGameMenu()
+{
+    static const char *const rows[3] = {"CONTINUE  ", mmtt[0], mmtt[1]};
+    for (int i = 0; i < 3; i++) {
+        TextPrintf("%s", rows[i]);
+        s_drawtext(ITEM_X, ITEM_Y + ITEM_STEP * i, 15);
+    }
+    DrawRect(160, 120 + 16 * mmrow, 310, 136 + 16 * mmrow, 14);
+
+    if (dpadi == 1 && (dpad == DIR_UP || dpad == DIR_DOWN)) {
+        mmrow = (uint8_t)((mmrow + (dpad == DIR_UP ? 2 : 1)) % 3);
+        PlaySound(SND_CLICK);
+    }
+    if (vbutton[BTN_A] == 1 || vbutton[BTN_B] == 1 || vbutton[BTN_START] == 1) {
+        if (mmrow == 0) {
+            mmcontinue = 1;
+            return;
+        }
+        mmkept = 0;
+        mmitem = (uint8_t)(mmrow - 1);
+        if (mmitem == 0)
+            NewGame();
+        else
+            NextGameMode = MODE_END;
+    }
+}
+
+//
 // ProcGameMainMenu: mode 4. Everything drawn is a function of count alone,
 // which wraps as an unsigned 32-bit number, and so does every product of it.
 //
@@ -163,6 +218,10 @@ void ProcGameMainMenu()
     s_drawtext(32, 222, 15);
     TextPrintf("WIREKEEP");
     s_drawtext(NAME_X, NAME_Y, 15);
+    if (mmkept) {
+        KeptGameMenu();
+        return;
+    }
     for (int i = 0; i < 2; i++) {
         TextPrintf("%s", mmtt[i]);
         s_drawtext(ITEM_X, ITEM_Y + ITEM_STEP * i, 15);
@@ -179,9 +238,7 @@ void ProcGameMainMenu()
 
     if (vbutton[BTN_A] == 1 || vbutton[BTN_B] == 1 || vbutton[BTN_START] == 1) {
         if (mmitem == 0) {
-            NextGameMode = MODE_PLAY;
-            ResetMap();
-            cursormode = CM_SCAN;
+            NewGame();
         } else if (mmitem == 1) {
             NextGameMode = MODE_END;
         }

@@ -14,6 +14,9 @@ bool i_pauseonfocusloss = true;
 static bool quitrequested;
 
 static uint8_t scripted[JB_COUNT];
+static SDL_Joystick *joystick;
+static uint8_t pad[JB_COUNT];     // the joystick's buttons at the last update
+static uint8_t holding[JB_COUNT]; // held back until released (I_HoldButtons)
 
 // A replay script is a controller of its own, whether or not the console's
 // is there.
@@ -24,7 +27,10 @@ int I_NumJoysticks()
 
 void *I_OpenJoystick()
 {
-    return i_scriptinput ? static_cast<void *>(scripted) : SDL_JoystickOpen(0);
+    if (i_scriptinput)
+        return scripted;
+    joystick = SDL_JoystickOpen(0);
+    return joystick;
 }
 
 void I_JoystickUpdate()
@@ -34,19 +40,31 @@ void I_JoystickUpdate()
         if (ev.type == SDL_QUIT)
             quitrequested = true;
     SDL_JoystickUpdate();
-    if (i_scriptinput)
+    if (i_scriptinput) {
         i_scriptinput(scripted);
-    if (i_recordinput) {
-        uint8_t b[JB_COUNT];
-        for (int n = 0; n < JB_COUNT; n++)
-            b[n] = (uint8_t)I_JoystickButton(I_OpenJoystick(), n);
-        i_recordinput(b);
+    } else {
+        for (int n = 0; n < JB_COUNT; n++) {
+            pad[n] = joystick ? (uint8_t)SDL_JoystickGetButton(joystick, n) : 0;
+            if (!pad[n])
+                holding[n] = 0;
+            else if (holding[n])
+                pad[n] = 0;
+        }
     }
+    if (i_recordinput)
+        i_recordinput(i_scriptinput ? scripted : pad);
 }
 
-// The console has no pause picture: a resumed game goes on at once.
-void I_PauseGame()
-{}
+void (*i_pausedvolume)(int step);
+
+// The console has no pause of its own; the press that went on with a kept
+// game is held back as on the desktop.
+void I_HoldButtons()
+{
+    SDL_JoystickUpdate();
+    for (int n = 0; n < JB_COUNT; n++)
+        holding[n] = joystick ? (uint8_t)SDL_JoystickGetButton(joystick, n) : 0;
+}
 
 bool I_AnyKeyPressed()
 {
@@ -55,9 +73,9 @@ bool I_AnyKeyPressed()
 
 int I_JoystickButton(void *joy, int n)
 {
-    if (i_scriptinput)
-        return n >= 0 && n < JB_COUNT ? scripted[n] : 0;
-    return SDL_JoystickGetButton(static_cast<SDL_Joystick *>(joy), n);
+    if (!joy || n < 0 || n >= JB_COUNT)
+        return 0;
+    return i_scriptinput ? scripted[n] : pad[n];
 }
 
 bool I_QuitRequested()

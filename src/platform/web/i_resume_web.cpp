@@ -90,11 +90,6 @@ EM_JS(void, WebMoveKept, (const char *from, const char *to), {
     }
 });
 
-EM_JS(void, WebPauseGame, (), {
-    if (typeof setPause === 'function')
-        setPause('key', true);
-});
-
 // clang-format on
 
 std::string I_KeptGamePath()
@@ -117,9 +112,9 @@ std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string
     return "";
 }
 
-std::string I_SetAside(const std::string &path)
+std::string I_SetAside(const std::string &path, const std::string &aside)
 {
-    WebMoveKept(path.c_str(), (path + ".bad").c_str());
+    WebMoveKept(path.c_str(), aside.c_str());
     return "";
 }
 
@@ -129,7 +124,7 @@ void I_KeepGame(const std::string &path, const std::string &bytes, bool backgrou
         fprintf(stderr, "wirekeep: the game was not kept: the browser's storage is off or full\n");
 }
 
-bool I_FinishKeeping()
+bool I_FinishKeeping(std::string *)
 {
     return true;
 }
@@ -137,12 +132,6 @@ bool I_FinishKeeping()
 void I_ForgetGame(const std::string &path)
 {
     WebMoveKept(path.c_str(), "");
-}
-
-// Under the page's own pause picture, as its pause key holds the game.
-void I_PauseGame()
-{
-    WebPauseGame();
 }
 
 // Called by the page when it is hidden or left.

@@ -1,0 +1,26 @@
+// The kept game: a game in progress outlives its process. It is written at
+// the start of every wave, when the program ends and when the game is left
+// for the title, and the next start offers it on the title as CONTINUE.
+#pragma once
+#include <string>
+
+// At start-up, after the saved options are applied. The kept game is found
+// where the platform keeps it (I_KeptGamePath): with offer, the title offers
+// it as CONTINUE; without (--new, or a demo being recorded, whose game must
+// start as the replay tool starts it) it stays untouched until a new game
+// replaces it. With --resume FILE the game in FILE goes on at once. Empty,
+// or why --resume FILE cannot be taken (the caller stops the game). From
+// here on the game is kept after every frame (hooks.frameend).
+std::string KeepStart(bool offer);
+// The snapshot this run went on from at start (--resume), as it stood once
+// the settings file's options were applied; empty when there is none.
+const std::string &KeptResumedFrom();
+// Writes the game in progress now, if there is one (the way out, a page
+// that is hidden).
+void KeepNow();
+// On the way out: the game in progress written and every write finished.
+// Empty, or why the game was not kept.
+std::string KeepAtExit();
+
+// Where a kept game replaced by a new one goes (resume.wks: resume.prev.wks).
+std::string PreviousGamePath(const std::string &path);
