@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <dlfcn.h>
+#include <thread>
 
+#include "core/sound.h"
+#include "platform/i_desktop.h"
 #include "testutil.h"
 
 namespace {
@@ -47,7 +51,7 @@ uint32_t Held(void *joy)
 }
 
 // SDL's standard pad layout: A, B, ... and the d-pad's up.
-enum { PAD_A = 0, PAD_B = 1, PAD_START = 6, PAD_DPUP = 11 };
+enum { PAD_A = 0, PAD_B = 1, PAD_BACK = 4, PAD_START = 6, PAD_DPUP = 11 };
 
 TEST(Gamepad, PluggedInPressedPulledOutAndBack)
 {
@@ -104,6 +108,145 @@ TEST(Gamepad, PluggedInPressedPulledOutAndBack)
         I_JoystickUpdate();
         EXPECT_EQ(Held(joy), s.held) << s.what;
     }
+}
+
+// As the Pause key does.
+void PressPauseKey()
+{
+    I_SetPause(PAUSE_KEY, true);
+}
+
+//
+// While the game is paused no frame polls the controller, and yet a pad's
+// buttons work: START or A goes on (and that press is no press in the game),
+// a pad plugged in meanwhile is read, and SELECT with START held leaves.
+//
+TEST(Gamepad, EveryButtonWorksWhilePaused)
+{
+    StartDummySDL();
+    Sdl2Pads sdl2;
+    if (!sdl2.Load())
+        GTEST_SKIP() << "no SDL 2 beneath the compatibility layer";
+    ASSERT_EQ(sdl2.initsubsystem(0x200), 0);
+    i_scriptinput = nullptr;
+    void *joy = I_OpenJoystick();
+    int device = sdl2.attach(1 /* a game controller */, 6, 15, 0);
+    ASSERT_GE(device, 0);
+    void *pad = sdl2.open(device);
+    I_PadsChanged();
+    I_JoystickUpdate();
+
+    for (int button : {PAD_START, PAD_A}) {
+        PressPauseKey();
+        ASSERT_NE(i_pausereasons, 0);
+        I_PausedPoll();
+        EXPECT_NE(i_pausereasons, 0) << "nothing pressed yet";
+        ASSERT_EQ(sdl2.setbutton(pad, button, 1), 0);
+        I_PausedPoll();
+        EXPECT_EQ(i_pausereasons, 0) << button << " did not go on";
+        I_JoystickUpdate();
+        EXPECT_EQ(Held(joy), 0u) << button << ": the press that went on reached the game";
+        ASSERT_EQ(sdl2.setbutton(pad, button, 0), 0);
+        I_JoystickUpdate();
+        ASSERT_EQ(sdl2.setbutton(pad, button, 1), 0);
+        I_JoystickUpdate();
+        EXPECT_NE(Held(joy), 0u) << button << ": pressed again, it is the game's";
+        ASSERT_EQ(sdl2.setbutton(pad, button, 0), 0);
+        I_JoystickUpdate();
+    }
+
+    // A button held as the pause comes does not end it.
+    ASSERT_EQ(sdl2.setbutton(pad, PAD_START, 1), 0);
+    I_JoystickUpdate();
+    PressPauseKey();
+    I_PausedPoll();
+    EXPECT_NE(i_pausereasons, 0) << "START held from before the pause went on";
+
+    // The pad pulled out and another plugged in while paused.
+    sdl2.close(pad);
+    ASSERT_EQ(sdl2.detach(device), 0);
+    I_PadsChanged();
+    I_PausedPoll();
+    device = sdl2.attach(1, 6, 15, 0);
+    pad = sdl2.open(device);
+    I_PadsChanged();
+    I_PausedPoll();
+    EXPECT_NE(i_pausereasons, 0);
+    ASSERT_EQ(sdl2.setbutton(pad, PAD_START, 1), 0);
+    I_PausedPoll();
+    EXPECT_EQ(i_pausereasons, 0) << "the new pad's START";
+
+    ASSERT_EQ(sdl2.setbutton(pad, PAD_START, 0), 0);
+    I_JoystickUpdate();
+
+    // SELECT and START held for a second leave, paused as well.
+    PressPauseKey();
+    ASSERT_EQ(sdl2.setbutton(pad, PAD_BACK, 1), 0);
+    I_PausedPoll();
+    ASSERT_EQ(sdl2.setbutton(pad, PAD_START, 1), 0);
+    I_PausedPoll();
+    EXPECT_NE(i_pausereasons, 0) << "START with SELECT is the way out, not going on";
+    EXPECT_FALSE(I_QuitRequested());
+    std::this_thread::sleep_for(std::chrono::milliseconds((int)I_WAYOUTMS + 50));
+    I_PausedPoll();
+    EXPECT_TRUE(I_QuitRequested());
+    sdl2.close(pad);
+    sdl2.detach(device);
+}
+
+//
+// A volume button's press moves the volume one step; held, it sweeps the
+// range after a moment. With the game's step, full to silent takes more
+// than eight presses.
+//
+TEST(Gamepad, OnePressOfAVolumeButtonIsOneStep)
+{
+    const struct {
+        const char *what;
+        double at;
+        bool up, down;
+        bool upseen, downseen;
+    } steps[] = {
+        {"up pressed", 0, true, false, true, false},
+        {"held", 33, true, false, false, false},
+        {"held just short of the repeat", 399, true, false, false, false},
+        {"held on: repeats", 400, true, false, true, false},
+        {"and on", 433, true, false, true, false},
+        {"down joins", 466, true, true, true, true},
+        {"down held", 499, true, true, true, false},
+        {"both let go", 532, false, false, false, false},
+        {"up again", 565, true, false, true, false},
+    };
+    I_VolumePress v;
+    for (const auto &s : steps) {
+        uint8_t b[JB_COUNT] = {};
+        b[JB_VOLUP] = s.up;
+        b[JB_VOLDOWN] = s.down;
+        b[JB_A] = 1;
+        I_VolumePressStep(v, b, s.at);
+        EXPECT_EQ(b[JB_VOLUP] != 0, s.upseen) << s.what;
+        EXPECT_EQ(b[JB_VOLDOWN] != 0, s.downseen) << s.what;
+        EXPECT_EQ(b[JB_A], 1) << s.what;
+    }
+
+    // Taps of a fifth of a second at 75 frames a second, from full.
+    FreshGame();
+    UseHeldButtons();
+    I_VolumePress tap;
+    SetVolume(127);
+    int presses = 0;
+    for (double t = 0; volume > 0; t += 1000.0 / 75) {
+        const bool down = fmod(t, 400) < 200;
+        memset(heldbuttons, 0, sizeof(heldbuttons));
+        heldbuttons[JB_VOLDOWN] = down;
+        presses += down && fmod(t, 400) < 1000.0 / 75;
+        I_VolumePressStep(tap, heldbuttons, t);
+        CoreProcInput();
+        ASSERT_LT(t, 60000) << "the volume never reached 0";
+    }
+    EXPECT_GE(presses, 8);
+    i_scriptinput = nullptr;
+    SetVolume(100);
 }
 
 } // namespace

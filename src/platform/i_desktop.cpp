@@ -257,7 +257,6 @@ void I_FrameLoop(bool (*pass)())
             // from now.
             while (i_pausereasons && !I_QuitRequested()) {
                 SDL_Delay(20);
-                I_PumpEvents();
                 I_PausedPoll();
             }
             // Closed while paused: the game ends at the frame it showed.

@@ -42,9 +42,10 @@ void I_ShowWindowPixels();
 
 // The pause: the Pause key (or P), and losing focus or being minimised.
 enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
-extern int i_pausereasons;     // PAUSE_ bits; no passes run while any is set
-void I_PumpEvents();           // handles the window's events without polling the controller
-void I_PausedPoll();           // the controller while paused: going on, the volume, the way out
+extern int i_pausereasons; // PAUSE_ bits; no passes run while any is set
+void I_SetPause(int reason, bool on);
+void I_PumpEvents(); // handles the window's events without polling the controller
+void I_PausedPoll(); // the events and the controller while paused: going on, the volume, the way out
 void I_PauseSound(bool pause); // the mixer's music and effects stop and go on
 
 // The time on the monotonic clock, in ms.

@@ -160,7 +160,7 @@ static void ReadGamepad(uint8_t *b)
 // the pause came does not end it, and the one that ends it is no press in
 // the game.
 //
-static void SetPause(int reason, bool on)
+void I_SetPause(int reason, bool on)
 {
     int before = i_pausereasons;
     i_pausereasons = on ? (before | reason) : (before & ~reason);
@@ -193,7 +193,7 @@ static void HandleEvent(const SDL_Event &ev)
         } else if (k == SDLK_F12) {
             I_SaveScreenshot();
         } else if (k == SDLK_PAUSE || (k == SDLK_p && I_KeyButton(SDLK_p) < 0)) {
-            SetPause(PAUSE_KEY, !(i_pausereasons & PAUSE_KEY));
+            I_SetPause(PAUSE_KEY, !(i_pausereasons & PAUSE_KEY));
         } else if (i_playback && k == SDLK_ESCAPE) {
             quitrequested = true;
         } else if (!alt) {
@@ -212,9 +212,9 @@ static void HandleEvent(const SDL_Event &ev)
         break;
     case SDL_ACTIVEEVENT:
         if (ev.active.state & SDL_APPACTIVE)
-            SetPause(PAUSE_HIDDEN, !ev.active.gain && i_pauseonfocusloss);
+            I_SetPause(PAUSE_HIDDEN, !ev.active.gain && i_pauseonfocusloss);
         if (ev.active.state & SDL_APPINPUTFOCUS)
-            SetPause(PAUSE_FOCUS, !ev.active.gain && i_pauseonfocusloss);
+            I_SetPause(PAUSE_FOCUS, !ev.active.gain && i_pauseonfocusloss);
         break;
     }
 }
@@ -320,6 +320,9 @@ void (*i_pausedvolume)(int step);
 //
 void I_PausedPoll()
 {
+    I_PumpEvents();
+    if (!i_pausereasons)
+        return; // the window's events ended it
     uint8_t b[JB_COUNT] = {};
     ReadDevices(b);
     int step = b[JB_VOLUP] ? 1 : b[JB_VOLDOWN] ? -1 : 0;
@@ -329,7 +332,7 @@ void I_PausedPoll()
         I_Present(true);
     }
     if (b[JB_START] || b[JB_A])
-        SetPause(PAUSE_KEY | PAUSE_FOCUS, false);
+        I_SetPause(PAUSE_KEY | PAUSE_FOCUS, false);
     I_RefreshVolume();
 }
 
