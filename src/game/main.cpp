@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "game/keep.h"
 #include "game/snapshot.h"
+#include "player/cursor.h"
 #include "platform/i_demo.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
@@ -188,9 +189,9 @@ static void EndGame()
     if (getenv("WIREKEEP_DEBUG"))
         fprintf(stderr,
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
-                "gamespeed %d volume %d frame %016llx\n",
+                "gamespeed %d volume %d cursormode %d frame %016llx\n",
                 count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed, (int)gamespeed,
-                (int)volume, (unsigned long long)Fnv1a(scrbuf, sizeof(scrbuf)));
+                (int)volume, (int)cursormode, (unsigned long long)Fnv1a(scrbuf, sizeof(scrbuf)));
 }
 
 int main(int argc, char **argv)

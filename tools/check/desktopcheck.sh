@@ -13,8 +13,9 @@
 # smallest size; then the window's files and sizes: F12 writes
 # a whole PNG (and names a folder it cannot write in), a window resized to
 # 32767 x 32767 is survived and the settings are still saved, an 8K screen
-# shows the picture (a factor above 16), and a stop signal saves the
-# settings. Needs $WIREKEEP_CHECK_PACKAGES (tools/setup.sh). Exits non-zero
+# shows the picture (a factor above 16), a stop signal saves the settings,
+# and a kept game is gone on with from the title by one key, also after
+# Quit to OS. Needs $WIREKEEP_CHECK_PACKAGES (tools/setup.sh). Exits non-zero
 # when a window case fails.
 #
 #   tools/check/desktopcheck.sh [GAME] [files]   (default build/wirekeep; "files":
@@ -265,6 +266,51 @@ for sig in TERM HUP INT; do
     stop $sig
     check "SIG$sig saves the settings (status $status)" [ "$status" = 0 -a -s "$work/sig.ini" ]
 done
+
+# The kept game, with the keyboard alone: a game played and ended by
+# SIGTERM, started again and gone on with by one press of Return (START) on
+# the title's CONTINUE, counting on from the kept frame; then left with Quit
+# to OS from the options menu, and back in play, not in the menu.
+press() { # press KEY: down long enough for a frame's poll to see it
+    xdotool keydown --window "$win" "$1"; sleep 0.15; xdotool keyup --window "$win" "$1"; sleep 0.35
+}
+ended() { # the frame, mode and cursor mode the game ended with
+    sed -n 's/^wirekeep: ended after \([0-9]*\) frames: mode \([0-9]\).*cursormode \([0-9]\).*/\1 \2 \3/p' "$work/err"
+}
+export XDG_STATE_HOME=$work/keep
+start --config "$work/keep.ini"
+press Return # NEW GAME
+sleep 4
+stop TERM
+set -- $(ended) 0 0 0
+kept=$1
+check "a game ended by SIGTERM is kept (frame $1, mode $2)" \
+    [ "$2" = 5 -a -s "$work/keep/wirekeep/resume.wks" ]
+start --config "$work/keep.ini"
+import -window "$win" "${WIREKEEP_CHECK_SHOT:-/tmp}/wirekeep-continue.png" 2>/dev/null || true
+press Return # CONTINUE
+sleep 2
+stop TERM
+set -- $(ended) 0 0 0
+check "one press of Return on CONTINUE goes on with it, running (frame $1 after $kept)" \
+    [ "$2" = 5 -a "$1" -gt $((kept + 30)) ]
+kept=$1
+start --config "$work/keep.ini"
+press Return # CONTINUE
+press Return # the options menu
+for i in 1 2 3 4 5 6 7; do press Down; done
+press z # Quit to OS: the end screen
+stop TERM
+set -- $(ended) 0 0 0
+check "Quit to OS leaves for the end screen (mode $2)" [ "$2" = 6 ]
+start --config "$work/keep.ini"
+press Return # CONTINUE
+sleep 1
+stop TERM
+set -- $(ended) 0 0 0
+check "after Quit to OS the game goes on in play, in SCAN (mode $2, cursor mode $3, frame $1 after $kept)" \
+    [ "$2" = 5 -a "$3" = 0 -a "$1" -gt "$kept" ]
+export XDG_STATE_HOME=$work/state
 
 # The usual settings file a FIFO: a warning, the defaults, no hang.
 mkdir -p "$work/fifo/wirekeep"

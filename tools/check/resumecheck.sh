@@ -6,12 +6,13 @@
 #
 #   1. NEW GAME, play with keys, close the window: the kept game is the
 #      straight replay's at the frame the game ended on;
-#   2. start again: the game is paused at that frame (the picture is saved
-#      as paused.png); P goes on, play on, SIGTERM: kept as the straight
-#      replay of both runs' presses has it;
-#   3. start again, go on, play until a wave starts (the kept file changes),
-#      then SIGKILL: the next start is at that wave's start, as the straight
-#      replay of all three runs has it.
+#   2. start again with --resume (a demo being recorded, the title offers
+#      no CONTINUE: the demo must start as the replay tool starts): the game
+#      goes on at that frame (the picture is saved as resumed.png); play on,
+#      SIGTERM: kept as the straight replay of both runs' presses has it;
+#   3. start again, play until a wave starts (the kept file changes), then
+#      SIGKILL: the next start is at that wave's start, as the straight
+#      replay of all four runs has it.
 #
 #   tools/check/resumecheck.sh [GAME [REPLAY_TOOL [OUT_DIR]]]
 #
@@ -45,8 +46,10 @@ press() { # press KEY SECONDS...: each key held for its time
         shift 2
     done
 }
-start() { # start RUN: the game recording RUN.txt
-    "$game" --record "$work/$1.txt" 2> "$work/$1.err" > /dev/null & pid=$!
+start() { # start RUN [ARG...]: the game recording RUN.txt
+    run=$1
+    shift
+    "$game" --record "$work/$run.txt" "$@" 2> "$work/$run.err" > /dev/null & pid=$!
     win=$(xdotool search --sync --pid $pid | head -1)
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     sleep 1.5
@@ -84,12 +87,9 @@ n1=$(frames one)
 cp "$kept" "$work/one.wks"
 same "closed window" "$kept" "$work/one.txt" "$n1"
 
-# 2. Back, paused at that frame; go on, play, SIGTERM.
-start two
-import -window root "$work/paused.png"
-sleep 1
-grep -q "passes in" "$work/two.err" && { echo "resumed: FAILED: frames ran before a key"; failed=1; }
-press p 0.1
+# 2. Back at that frame; play on, SIGTERM.
+start two --resume "$kept"
+import -window root "$work/resumed.png"
 press Right 0.5 z 0.2 Up 0.4 z 0.2
 sleep 2
 kill -TERM $pid
@@ -98,10 +98,9 @@ n2=$(frames two)
 { cat "$work/one.txt"; polls "$work/two.txt"; } > "$work/straight-two.txt"
 same "SIGTERM" "$kept" "$work/straight-two.txt" "$n2"
 
-# 3. Back, go on until a wave starts, then SIGKILL.
-start three
+# 3. Back, on until a wave starts, then SIGKILL.
 cp "$kept" "$work/before-wave.wks"
-press p 0.1
+start three --resume "$kept"
 i=0
 while cmp -s "$kept" "$work/before-wave.wks" && [ $i -lt 120 ]; do
     sleep 0.5
@@ -113,12 +112,12 @@ kill -KILL $pid
 wait $pid 2>/dev/null || true
 # Killed: the demo is its temporary file, whole up to its last line.
 demo3=$(ls "$work"/.three.txt.* | head -1)
-start four
+start four --resume "$kept"
 kill -TERM $pid
 wait $pid || true
 n4=$(frames four)
-{ cat "$work/one.txt"; polls "$work/two.txt"; polls "$demo3"; } > "$work/straight-four.txt"
+{ cat "$work/one.txt"; polls "$work/two.txt"; polls "$demo3"; polls "$work/four.txt"; } > "$work/straight-four.txt"
 same "SIGKILL after a wave start" "$kept" "$work/straight-four.txt" "$n4"
 echo "frames: closed at $n1, SIGTERM at $n2, back at the wave's start at $n4 (a wave starts every ~1500)"
-echo "the paused picture at the second start: $work/paused.png"
+echo "the picture at the second start: $work/resumed.png"
 exit $failed
