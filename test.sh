@@ -186,7 +186,7 @@ if [ $all = 1 ]; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
-                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(OfferedOnTheTitle|ResumedAtOnce|AFailedWrite|ADemoOf)')
+                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(OfferedOnTheTitle|ResumedAtOnce|AFailedWrite|ADemoOf|ADemoRecordedOver|TwoGames|NoPlace)')
             ./tools/cross/compare.sh "$arch"
             # The handheld package: what it asks of the firmware (glibc
             # 2.30, SDL 2), its replays, and the package started read-only

@@ -113,9 +113,9 @@ struct Background {
     pid_t pid = -1;
     std::string errpath;
 
-    Background(const std::string &dir, const std::string &cmd)
+    Background(const std::string &dir, const std::string &cmd, const std::string &name = "")
     {
-        errpath = dir + ".err";
+        errpath = dir + name + ".err";
         pid = fork();
         if (pid == 0) {
             std::string line = "cd '" + dir +
@@ -896,13 +896,13 @@ TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
 }
 
 //
-// --resume FILE goes on at once, running, and what it goes on with is
-// written back on every stop signal.
+// --resume FILE goes on at once, running. FILE is only read: the game is
+// kept in the usual place, and the game kept there before is kept beside.
 //
-TEST(KeptGame, ResumedAtOnceRunningAndWrittenAgainOnAStopSignal)
+TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
 {
     const std::string snap = PlaySnapshot();
-    std::string dir = CaseDir("ResumeStartedPaused");
+    std::string dir = KeptGameDir("ResumeStartedPaused", "the game kept before");
     WriteFile(dir + "/game.wks", snap);
     Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
     ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
@@ -913,10 +913,83 @@ TEST(KeptGame, ResumedAtOnceRunningAndWrittenAgainOnAStopSignal)
     uint32_t frames = 0;
     ASSERT_EQ(sscanf(end.c_str(), "wirekeep: ended after %u frames", &frames), 1) << end;
     EXPECT_GT(frames, 150u) << "it did not run";
-    std::string kept = ReadFile(dir + "/game.wks");
     uint32_t keptframe = 0;
-    ASSERT_TRUE(SnapshotFrame(kept, keptframe));
+    ASSERT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/resume.wks"), keptframe));
     EXPECT_EQ(keptframe, frames);
+    EXPECT_TRUE(ReadFile(dir + "/game.wks") == snap) << "the file named was written over";
+    EXPECT_EQ(ReadFile(dir + "/state/wirekeep/resume.prev.wks"), "the game kept before");
+}
+
+//
+// A demo recorded from its own snapshot: the snapshot is the demo's, written
+// by the demo alone, and the two play together afterwards.
+//
+TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
+{
+    std::string dir = CaseDir("RecordingOverTheSnapshotBrokeTheDemo");
+    WriteFile(dir + "/d.txt.wks", PlaySnapshot());
+    for (int take = 0; take < 2; take++) {
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks --record d.txt");
+        ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+            << game.Err();
+        ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+        Ran r = Shell(dir, std::string(WIREKEEP_REPLAY) +
+                               " --frames 200 --script d.txt --resume d.txt.wks");
+        EXPECT_EQ(r.status, 0) << "take " << take << ": " << r.err;
+        Ran played =
+            Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback d.txt --resume d.txt.wks");
+        EXPECT_EQ(played.status, 0) << "take " << take << ": " << played.err;
+    }
+    // Resumed alone, the demo's snapshot is only read.
+    const std::string before = ReadFile(dir + "/d.txt.wks");
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/d.txt.wks") == before);
+}
+
+//
+// Two games on one state folder: the second says so and keeps its game
+// beside the first's, and neither is lost.
+//
+TEST(KeptGame, TwoGamesOnOneStateFolderKeepTwoGames)
+{
+    std::string dir = CaseDir("TheLastGameToEndWroteOverTheOther");
+    WriteFile(dir + "/game.wks", PlaySnapshot());
+    Background first(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(first.pid); })) << first.Err();
+    ASSERT_TRUE(WaitFor([&] { return first.Err().find("passes in") != std::string::npos; }))
+        << first.Err();
+    Background second(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks", ".second");
+    ASSERT_TRUE(WaitFor([&] { return second.Err().find("passes in") != std::string::npos; }))
+        << second.Err();
+    EXPECT_NE(second.Err().find("wirekeep: another game is running and keeping its game in " + dir +
+                                "/state/wirekeep/resume.wks; this one keeps its game in " + dir +
+                                "/state/wirekeep/resume.2.wks"),
+              std::string::npos)
+        << second.Err();
+    EXPECT_EQ(first.Err().find("another game"), std::string::npos) << first.Err();
+    // The first ends last: each file holds its own game.
+    EXPECT_EQ(second.Stop(SIGTERM), 0) << second.Err();
+    EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Err();
+    for (const char *name : {"resume.wks", "resume.2.wks"}) {
+        uint32_t frame = 0;
+        EXPECT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/" + name), frame)) << name;
+        EXPECT_GT(frame, 150u) << name;
+    }
+}
+
+TEST(KeptGame, NoPlaceToKeepAGameIsSaidAtStart)
+{
+    std::string dir = CaseDir("NoHomeLostTheGameSilently");
+    Background game(dir,
+                    "env -u HOME -u XDG_STATE_HOME XDG_CONFIG_HOME=" + dir + " " + WIREKEEP_GAME);
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_NE(game.Err().find("wirekeep: no place to keep a game (neither XDG_STATE_HOME nor "
+                              "HOME is set)"),
+              std::string::npos)
+        << game.Err();
 }
 
 TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)

@@ -151,6 +151,16 @@ static void Note()
     }
 }
 
+// Moves the kept file aside for a game that replaces it.
+static void KeepPrevious()
+{
+    I_FinishKeeping();
+    std::string why = I_SetAside(keptpath, PreviousGamePath(keptpath));
+    if (!why.empty())
+        fprintf(stderr, "wirekeep: %s\n", why.c_str());
+    keptfile = false;
+}
+
 //
 // KeepFrameEnd: after every frame, once the mode of the next one is known.
 //
@@ -163,14 +173,8 @@ static void KeepFrameEnd()
     }
     if (GameMode == MODE_PLAY && keptmode == MODE_PLAY && wave != keptwave)
         Keep(WriteSnapshot(), true);
-    if (GameMode == MODE_PLAY && keptmode == MODE_TITLE && keptfile) {
-        // A new game over the kept one: the old one stays, beside it.
-        I_FinishKeeping();
-        std::string why = I_SetAside(keptpath, PreviousGamePath(keptpath));
-        if (!why.empty())
-            fprintf(stderr, "wirekeep: %s\n", why.c_str());
-        keptfile = false;
-    }
+    if (GameMode == MODE_PLAY && keptmode == MODE_TITLE && keptfile)
+        KeepPrevious(); // a new game over the kept one: the old one stays, beside it
     if (GameMode == MODE_TITLE && keptmode == MODE_PLAY) {
         // Lost: the last life went in this frame (a second mob at the base
         // in the same frame takes the count past zero).
@@ -215,6 +219,27 @@ const std::string &KeptResumedFrom()
     return resumedfrom;
 }
 
+//
+// --resume FILE: the game in FILE, at once. FILE is only read: the game
+// goes on being kept in the usual place, so that a demo's snapshot given
+// here is never written over, and the game kept there before is kept
+// beside it, as a new game keeps it.
+//
+static std::string ResumeNamedGame()
+{
+    std::string bytes, why = I_ReadInput(i_resumearg, SNAPSHOTBYTES, bytes);
+    if (why.empty() && !(why = Check(bytes)).empty())
+        why = i_resumearg + ": " + why;
+    if (!why.empty())
+        return "--resume: " + why;
+    if (keptfile && !I_SameFile(keptpath, i_resumearg))
+        KeepPrevious();
+    ResumeGame(bytes, why);
+    ApplyOptions(i_settings.game);
+    resumedfrom = WriteSnapshot();
+    return "";
+}
+
 std::string KeepStart(bool offer)
 {
     runstart = CurrentOptions();
@@ -222,9 +247,25 @@ std::string KeepStart(bool offer)
     keptbytes.clear();
     resumedfrom.clear();
     leftgame.clear();
+    keptfile = false;
     keptpath = I_KeptGamePath();
-    if (keptpath.empty())
-        return "";
+    if (keptpath.empty()) {
+        fprintf(stderr, "wirekeep: no place to keep a game (neither XDG_STATE_HOME nor HOME is "
+                        "set): a game in progress ends with the program\n");
+        std::string why = i_resumearg.empty() ? "" : ResumeNamedGame();
+        Note();
+        return why;
+    }
+    if (!I_ClaimKeptGame(keptpath)) {
+        // Both would write one file, and the last to end would win.
+        std::string beside = keptpath.substr(0, keptpath.rfind('.')) + ".2.wks";
+        fprintf(stderr,
+                "wirekeep: another game is running and keeping its game in %s; this one keeps "
+                "its game in %s\n",
+                I_Printable(keptpath).c_str(), I_Printable(beside).c_str());
+        keptpath = beside;
+        offer = false;
+    }
     hooks.frameend = KeepFrameEnd;
     i_keepnow = KeepNow;
 
@@ -233,14 +274,11 @@ std::string KeepStart(bool offer)
     std::string why = I_ReadKeptGame(keptpath, SNAPSHOTBYTES, bytes, missing);
     keptfile = !missing;
     if (!i_resumearg.empty()) {
-        if (why.empty() && !(why = Check(bytes)).empty())
-            why = keptpath + ": " + why;
-        if (!why.empty())
-            return "--resume: " + why;
-        ResumeGame(bytes, why);
-        ApplyOptions(i_settings.game);
-        resumedfrom = WriteSnapshot();
-    } else if (!missing && offer) {
+        why = ResumeNamedGame();
+        Note();
+        return why;
+    }
+    if (!missing && offer) {
         if (why.empty() && !(why = Check(bytes)).empty())
             why = keptpath + ": " + why;
         if (why.empty()) {

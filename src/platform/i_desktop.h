@@ -8,10 +8,8 @@ void I_ToggleFullscreen();
 void I_ResizeWindow(int w, int h);
 void I_Present(bool paused); // shows the last frame again, dimmed under "PAUSED" when paused
 bool I_SaveScreenshot();     // the last frame as a PNG; prints the path
-// The volume, as the mixer has it, shown over the picture for a second
-// (never drawn into the game's frame); while no frames are drawn,
-// I_RefreshVolume takes it away again when its time is up.
-void I_ShowVolume();
+// While no frames are drawn, takes the volume (I_ShowVolume) off the
+// picture again when its time is up.
 void I_RefreshVolume();
 
 // What SDL 1.2 cannot tell of the window, asked of the SDL 2 beneath it

@@ -15,3 +15,8 @@ extern const I_Display *i_display;
 // Whether I_Init starts SDL's video: always for the desktop's driver, only
 // with a display to hand frames on to for the null one.
 bool I_VideoNeedsSDL();
+
+// The volume, as the mixer has it (I_VolumeLevel), shown over the picture
+// for a second after a volume button: on the copy the video driver shows,
+// never in the game's frame, so that replays and screenshots are the game's.
+void I_ShowVolume();

@@ -3,6 +3,7 @@
 
 #include "platform/i_input.h"
 #include "platform/i_desktop.h"
+#include "platform/i_display.h"
 #include "platform/i_resume.h"
 #include "platform/i_system.h"
 

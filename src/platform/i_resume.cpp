@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -19,8 +21,6 @@ void (*i_keepnow)();
 
 std::string I_KeptGamePath()
 {
-    if (!i_resumearg.empty())
-        return i_resumearg;
     const char *state = getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
         return std::string(state) + "/wirekeep/resume.wks";
@@ -46,6 +46,13 @@ std::string I_SetAside(const std::string &path, const std::string &aside)
     return "";
 }
 
+bool I_SameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 // Every folder on the way to the file's, made as needed (mkdir -p).
 static std::string MakeFolders(const std::string &path)
 {
@@ -55,6 +62,31 @@ static std::string MakeFolders(const std::string &path)
             return "can't make " + I_Printable(folder) + ": " + strerror(errno);
     }
     return "";
+}
+
+//
+// The claim is a lock on PATH.lock, held by an open descriptor until the
+// process ends (the system lets go of it however the process ends, a kill
+// included). The lock file itself is never removed: removing it while
+// another game waits would let a third one claim a new file of that name.
+//
+bool I_ClaimKeptGame(const std::string &path)
+{
+    static std::string claimed; // a process claims its file once
+    if (path == claimed)
+        return true;
+    if (!MakeFolders(path).empty())
+        return true;
+    std::string lock = path + ".lock";
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        claimed = path;
+        return true; // held until exit
+    }
+    close(fd);
+    return errno != EWOULDBLOCK;
 }
 
 static std::atomic<bool> keptall{true};

@@ -5,12 +5,20 @@
 #include <string>
 
 // $XDG_STATE_HOME/wirekeep/resume.wks (~/.local/state/wirekeep/ when unset;
-// the handheld's launcher points XDG_STATE_HOME into its own folder), or
-// --resume FILE when given. Empty where no game can be kept.
+// the handheld's launcher points XDG_STATE_HOME into its own folder). Empty
+// where no game can be kept (no HOME either).
 std::string I_KeptGamePath();
+// Whether two paths name the same file (both there, one inode).
+bool I_SameFile(const std::string &a, const std::string &b);
+// Claims the kept game for this process, until it ends: false when another
+// game that is running holds it (both would write the one file). A claim
+// that cannot be made at all (a folder that cannot be written) is no
+// hindrance: the writes will say why.
+bool I_ClaimKeptGame(const std::string &path);
 
 extern bool i_newgame;          // --new: start at the title; the kept game stays
 extern std::string i_resumearg; // --resume FILE, made absolute; empty when not given
+                                // (only read: the game goes on being kept in the usual place)
 
 // Reads the kept game, at most maxbytes. "" with the bytes; else why not
 // ("can't read PATH: reason"); missing is set when there is no file at all.

@@ -1,6 +1,7 @@
 // The console's controller: its joystick 0, whose 18 buttons are the game's,
 // or a replay script in its place.
 
+#include "platform/i_display.h"
 #include "platform/i_input.h"
 #include "platform/i_resume.h"
 
@@ -51,8 +52,11 @@ void I_JoystickUpdate()
                 pad[n] = 0;
         }
     }
+    const uint8_t *b = i_scriptinput ? scripted : pad;
     if (i_recordinput)
-        i_recordinput(i_scriptinput ? scripted : pad);
+        i_recordinput(b);
+    if (b[JB_VOLUP] || b[JB_VOLDOWN])
+        I_ShowVolume();
 }
 
 void (*i_pausedvolume)(int step);

@@ -97,6 +97,17 @@ std::string I_KeptGamePath()
     return "wirekeep.resume";
 }
 
+bool I_SameFile(const std::string &a, const std::string &b)
+{
+    return a == b;
+}
+
+// One page keeps one game; two tabs share the storage as they always have.
+bool I_ClaimKeptGame(const std::string &)
+{
+    return true;
+}
+
 std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string &bytes,
                            bool &missing)
 {
