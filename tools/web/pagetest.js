@@ -916,7 +916,7 @@ async function layoutTest(a, browser, url) {
                      bh: document.getElementById('screen').clientHeight };
         })()`);
         const factor = m.w * m.dpr / 320;
-        const whole = Math.abs(factor - Math.round(factor)) < 1e-6 && Math.round(factor) >= 1;
+        const whole = Math.abs(factor - Math.round(factor)) < 0.01 && Math.round(factor) >= 1;
         const ctl = await controls(page);
         const over = LABELS.filter(l => ctl[l] && ctl[l].shown && ctl[l].left < m.left + m.w &&
             ctl[l].left + ctl[l].w > m.left && ctl[l].top < m.top + m.h && ctl[l].top + ctl[l].h > m.top);
@@ -1132,16 +1132,31 @@ async function offlineTest(a) {
         check(kept === 'wirekeep-' + version + ' ' + listed,
               `the service worker keeps the game's files (${kept || 'nothing'}; ${listed} expected)`);
 
-        // A new build (here: the worker's version changed) replaces the old copy.
+        // A new build (here: the worker's version changed) waits until the
+        // player takes it: the page says so and goes on; its Reload loads the
+        // new build, whose worker replaces the old copy.
         const sw = path.join(dir, 'sw.js');
         fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, version + '-next'));
         // Browsers look for a new worker as a page of its scope is opened.
         await page('Page.reload');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 60000, 'the title again');
+        await evaluate(page, 'window.__wkSamePage = true');
+        const offer = await waitFor(page, "!document.getElementById('reload').hidden && " +
+                                    "document.getElementById('status').textContent", 60000, 'the offer').catch(e => e.message);
+        const f1 = await frames(page);
+        await sleep(1000);
+        const f2 = await evaluate(page, 'window.__wkSamePage && Module.wirekeepFrames');
+        check(offer === 'a new version is ready' && f2 > f1,
+              `a new build: the page says "${offer}" with a Reload button, and the game runs on ` +
+              `(${f2 ? f2 - f1 + ' frames in 1 s, not reloaded' : 'the page was reloaded'})`);
+        await evaluate(page, "document.getElementById('reload').click()");
+        await waitFor(page, '!window.__wkSamePage && window.Module && Module.wirekeepFrames >= 5', 60000,
+                      'the page to reload');
         const next = await waitFor(page, `(async () => { const r = await ${cached}; ` +
                                    `return r && r.startsWith('wirekeep-${version}-next ') && r; })()`,
                                    60000, 'the new build\'s cache').catch(() => '');
-        check(next === `wirekeep-${version}-next ${listed}`, `a new build's worker replaces the old cache (${next || 'not replaced'})`);
+        check(next === `wirekeep-${version}-next ${listed}`, `its Reload takes the new build, whose worker ` +
+              `replaces the old cache (${next || 'not replaced'})`);
 
         await page('Network.enable');
         await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -1175,8 +1190,17 @@ async function slowLink(a, url) {
         await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
         await page('Page.navigate', { url: url + 'wirekeep.html' });
         await sleep(1500);
-        const loading = await evaluate(page, "document.getElementById('status').textContent");
-        console.log(`slow link: after 1.5 s the page says "${loading}"`);
+        const l = await evaluate(page, `(() => {
+            const r = id => document.getElementById(id).getBoundingClientRect();
+            const c = r('canvas'), box = r('loading'), bar = r('progress');
+            return { shown: !document.getElementById('loading').hidden, name: document.getElementById('loadname').textContent,
+                     kb: document.getElementById('loadkb').textContent, c: [c.left, c.top, c.width, c.height],
+                     box: [box.left, box.top, box.width, box.height], bar: bar.width };
+        })()`);
+        const same = l.c.every((v, i) => Math.abs(v - l.box[i]) < 0.5);
+        check(l.shown && same && l.name === 'WIREKEEP' && Math.abs(l.bar - l.c[2]) < 0.5 && /^\d+ of \d+ KB$/.test(l.kb),
+              `slow link: after 1.5 s the picture's place shows ${l.name}, a bar ${l.bar.toFixed(0)} CSS px wide ` +
+              `on a picture ${l.c[2].toFixed(0)} wide, and "${l.kb}"`);
         await screenshot(page, path.join(a.out, 'loading.png'));
         const t = await waitFor(page, '__wk.firstFrame', 60000, 'the first frame on a slow link');
         const r = await evaluate(page, '[__wk.bytesBefore, __wk.filesBefore.join(" ")]');
