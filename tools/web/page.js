@@ -790,7 +790,7 @@ function waitFirstFrame() {
     return;
   }
   if (!soundRan)
-    setStatus('hint', hasTouch ? 'Touch a control or press a key to start the music.'
+    setStatus('hint', hasTouch ? 'Touch a control to start the music.'
                                : 'Press a key or click to start the music.');
   [['manifest', 'wirekeep.webmanifest'], ['icon', 'icon-192.png'], ['apple-touch-icon', 'icon-192.png']]
     .forEach(function(l) {
