@@ -874,6 +874,9 @@ async function soundTest(a, browser, url) {
 async function settingsTest(a, browser, url) {
     const page = await openPage(browser, url + 'wirekeep.html');
     await page('Page.bringToFront');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1', 20000, 'the first frame');
+    await evaluate(page, "localStorage.removeItem('wirekeep.ini'), true");   // what other parts left
+    await page('Page.reload');
     await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
     await tap(page, 'KeyZ');
     await sleep(400);
