@@ -540,6 +540,25 @@ async function resumeTest(a, browser, url) {
         check(/^This game cannot be kept: the browser does not let this page store anything/.test(said),
               `without storage the page says "${said}"`);
         await page('Page.close').catch(() => {});
+
+        // The browser quit with a game in view (the page is left): the next
+        // start finds it as it stood.
+        page = await openPage(b2, url + 'wirekeep.html');
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+        await tap(page, 'KeyZ');
+        const q = await frames(page);
+        await waitFor(page, `Module.wirekeepFrames >= ${q + 60}`, 10000, 'play frames');
+        const quit = await frames(page);
+        await b2.close();
+        b2 = new Browser(a.chromium, flags, profile);
+        page = await openPage(b2, url + 'wirekeep.html', true);
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
+                      'the game after the quit');
+        const after = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
+                                     "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']).frame : -1");
+        check(after >= quit && after <= quit + 15, `the browser quit with a game in view at frame ${quit}: ` +
+              `the next start finds it at frame ${after}`);
     } finally {
         if (b1.proc.exitCode === null)
             await b1.close();
