@@ -555,7 +555,7 @@ window.addEventListener('focus', function() { setPause('focus', false); });
 // not be kept is named in the status line.
 //
 var DB_NAME = 'wirekeep', DB_STORE = 'kept', OLD_KEY = 'wirekeep.resume';
-var keptDb = null, keptDbWhy = 'the browser has no database for pages';
+var keptDb = null, keptDbWhy = 'this browser has no database for pages';
 var keepWrites = 0, keepAsked = false;
 
 function keepGame() {
@@ -565,13 +565,15 @@ function keepGame() {
 // A hidden page is paused, which keeps the game; a page left is kept too.
 window.addEventListener('pagehide', keepGame);
 
+// Short enough for the status line of a small phone; the console has the rest.
 function storageWhy(e) {
   var name = e && e.name ? e.name : String(e);
+  console.warn('wirekeep: the browser\'s storage: ' + name + (e && e.message ? ': ' + e.message : ''));
   if (name === 'QuotaExceededError')
-    return 'the browser\'s storage for this page is full';
+    return 'the browser\'s storage is full';
   if (name === 'SecurityError' || name === 'InvalidStateError')
-    return 'the browser does not let this page store anything (private window, or storage off)';
-  return 'the browser\'s storage failed (' + name + (e && e.message ? ': ' + e.message : '') + ')';
+    return 'storage is off (a private window?)';
+  return 'storage failed (' + name + ')';
 }
 
 // Opens the database and reads every kept game into Module.wkKept; a game
@@ -581,7 +583,7 @@ function readKept() {
   var done;
   var p = new Promise(function(resolve) { done = resolve; });
   // A database that never answers (some private windows) holds nothing up.
-  var timer = setTimeout(function() { keptDbWhy = 'the browser\'s database did not answer'; done(); }, 4000);
+  var timer = setTimeout(function() { keptDbWhy = 'storage did not answer'; done(); }, 4000);
   function finish() { clearTimeout(timer); done(); }
   try {
     var req = indexedDB.open(DB_NAME, 1);
@@ -659,7 +661,7 @@ function writeKept(changes) {
   var keeping = changes.some(function(c) { return c[1]; });
   var named = function(reason) {
     if (keeping)
-      setStatus('keep', 'This game cannot be kept: ' + reason + '. It is lost when the page closes.');
+      setStatus('keep', 'This game cannot be kept: ' + reason + '.');
   };
   if (why !== null) {
     named(why);

@@ -537,7 +537,7 @@ async function resumeTest(a, browser, url) {
         await pressP(page);
         await sleep(300);
         const said = await evaluate(page, "document.getElementById('status').textContent");
-        check(/^This game cannot be kept: the browser does not let this page store anything/.test(said),
+        check(said === 'This game cannot be kept: storage is off (a private window?).',
               `without storage the page says "${said}"`);
         await page('Page.close').catch(() => {});
 
@@ -976,6 +976,11 @@ async function layoutTest(a, browser, url) {
                     e.getBoundingClientRect().width]; })()`);
         check(st[0].length > 20 && st[1] && st[2] >= 12,
               `${size.name}: the status line "${st[0]}" is whole (${Math.round(st[3])} CSS px wide, ${st[2]} px font)`);
+        // The longest thing it says in play: a game that cannot be kept.
+        const st2 = await evaluate(page, `(() => { const e = document.getElementById('status');
+            setStatus('keep', 'This game cannot be kept: ' + storageWhy({ name: 'QuotaExceededError' }) + '.');
+            return [e.textContent, e.scrollHeight <= e.clientHeight + 1, document.getElementById('bar').offsetHeight]; })()`);
+        check(st2[1], `${size.name}: "${st2[0]}" is whole too (the bar ${st2[2]} CSS px high)`);
         await screenshot(page, path.join(a.out, 'layout-' + size.name + '.png'));
         if (size.name === 'laptop') {
             // What the browser makes of the manifest, and whether it would install the page.
