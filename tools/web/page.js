@@ -549,21 +549,42 @@ window.addEventListener('focus', function() { setPause('focus', false); });
 // (IndexedDB), each write a transaction of its own, committed with strict
 // durability where the browser has it, so that what the page kept is on
 // the disk when the write completes. The game keeps it at a wave's start;
-// the page asks for it as it pauses, as it is hidden and as it is left. The
+// the page asks for it as it pauses, as it is hidden, as it is left and
+// every 5 s of play. The
 // game reads it at its start, before the database could answer, so the
 // page reads it first and holds the start until it has. A game that could
 // not be kept is named in the status line.
 //
+// A browser that quits may drop a database write begun as the page is left,
+// so that one also goes into local storage, which browsers write out as
+// they quit. Every copy carries the time it was kept (under its name and
+// "@"); the next start takes the newer one into the database.
+//
 var DB_NAME = 'wirekeep', DB_STORE = 'kept', OLD_KEY = 'wirekeep.resume';
 var keptDb = null, keptDbWhy = 'this browser has no database for pages';
-var keepWrites = 0, keepAsked = false;
+var keepWrites = 0, keepAsked = false, leaving = false, keptAt = {};
 
 function keepGame() {
   if (started && !ended && !failed && Module._wk_keep)
     Module._wk_keep();
 }
 // A hidden page is paused, which keeps the game; a page left is kept too.
-window.addEventListener('pagehide', keepGame);
+window.addEventListener('pagehide', function() {
+  leaving = true;
+  keepGame();
+});
+window.addEventListener('pageshow', function() { leaving = false; });
+// A browser that quits may end the page without telling it, and one that
+// dies surely does: every 5 s of play the game is kept too, at a moment the
+// page is idle, so that no more than that is lost.
+setInterval(function() {
+  if (Module.wkPaused || document.hidden)
+    return;
+  if (window.requestIdleCallback)
+    requestIdleCallback(keepGame, { timeout: 1000 });
+  else
+    keepGame();
+}, 5000);
 
 // Short enough for the status line of a small phone; the console has the rest.
 function storageWhy(e) {
@@ -596,7 +617,10 @@ function readKept() {
       c.onsuccess = function() {
         var cur = c.result;
         if (cur) {
-          Module.wkKept[cur.key] = new Uint8Array(cur.value);
+          if (/@$/.test(cur.key))
+            keptAt[cur.key.slice(0, -1)] = cur.value;
+          else
+            Module.wkKept[cur.key] = new Uint8Array(cur.value);
           cur.continue();
         }
       };
@@ -610,30 +634,61 @@ function readKept() {
   return p;
 }
 
+// The copy in local storage, when it is newer than the database's (or
+// the database has none, as after an older page that kept games there).
 function migrate() {
-  var text = null;
-  try { text = localStorage.getItem(OLD_KEY); } catch (e) {}
+  var text = null, at = 0;
+  try {
+    text = localStorage.getItem(OLD_KEY);
+    at = Number(localStorage.getItem(OLD_KEY + '@')) || 0;
+  } catch (e) {}
   if (text === null)
     return;
-  if (!Module.wkKept[OLD_KEY]) {
+  var drop = function() {
     try {
-      var s = atob(text), b = new Uint8Array(s.length);
-      for (var i = 0; i < s.length; i++)
-        b[i] = s.charCodeAt(i);
-      Module.wkKept[OLD_KEY] = b;
-      writeKept([[OLD_KEY, b]]);
+      localStorage.removeItem(OLD_KEY);
+      localStorage.removeItem(OLD_KEY + '@');
     } catch (e) {}
+  };
+  if (Module.wkKept[OLD_KEY] && (keptAt[OLD_KEY] || 0) >= at) {
+    drop();
+    return;
   }
-  try { localStorage.removeItem(OLD_KEY); } catch (e) {}
+  try {
+    var s = atob(text), b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++)
+      b[i] = s.charCodeAt(i);
+    Module.wkKept[OLD_KEY] = b;
+    writeKept([[OLD_KEY, b]]).then(function(ok) { if (ok) drop(); });
+  } catch (e) {
+    drop();
+  }
+}
+
+function toBase64(b) {
+  var parts = [];
+  for (var i = 0; i < b.length; i += 0x8000)
+    parts.push(String.fromCharCode.apply(null, b.subarray(i, Math.min(b.length, i + 0x8000))));
+  return btoa(parts.join(''));
 }
 
 // One transaction: each [name, bytes] written, or removed where bytes is null.
 function writeKept(changes) {
+  var at = Date.now();
   changes.forEach(function(c) {
     if (c[1])
       Module.wkKept[c[0]] = c[1];
     else
       delete Module.wkKept[c[0]];
+    try {
+      if (c[1] && leaving) {
+        localStorage.setItem(c[0], toBase64(c[1]));
+        localStorage.setItem(c[0] + '@', String(at));
+      } else if (!c[1]) {
+        localStorage.removeItem(c[0]);
+        localStorage.removeItem(c[0] + '@');
+      }
+    } catch (e) {}
   });
   var why = null, tx;
   if (!keptDb) {
@@ -647,10 +702,13 @@ function writeKept(changes) {
       }
       var store = tx.objectStore(DB_STORE);
       changes.forEach(function(c) {
-        if (c[1])
+        if (c[1]) {
           store.put(c[1], c[0]);
-        else
+          store.put(at, c[0] + '@');
+        } else {
           store.delete(c[0]);
+          store.delete(c[0] + '@');
+        }
       });
       if (tx.commit)
         tx.commit();

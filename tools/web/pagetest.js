@@ -541,24 +541,32 @@ async function resumeTest(a, browser, url) {
               `without storage the page says "${said}"`);
         await page('Page.close').catch(() => {});
 
-        // The browser quit with a game in view (the page is left): the next
-        // start finds it as it stood.
+        // The browser quit with a game in view, after 8 s of play: the next
+        // start finds it as it stood then, or at most 5 s before (a browser
+        // may end a page without telling it as it quits; the page keeps the
+        // game every 5 s of play).
         page = await openPage(b2, url + 'wirekeep.html');
         await page('Page.bringToFront');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
         await tap(page, 'KeyZ');
-        const q = await frames(page);
-        await waitFor(page, `Module.wirekeepFrames >= ${q + 60}`, 10000, 'play frames');
+        const clock = [];
+        for (let i = 0; i < 9; i++) {
+            clock.push(await frames(page));
+            await sleep(1000);
+        }
         const quit = await frames(page);
+        const quitKeys = await evaluate(page, '__wk.keys');
         await b2.close();
+        const quitMode = native(a.replay, a.out, quit, scriptFromKeys(quitKeys), 'quit').state.GameMode;
         b2 = new Browser(a.chromium, flags, profile);
         page = await openPage(b2, url + 'wirekeep.html', true);
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
                       'the game after the quit');
         const after = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
                                      "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']).frame : -1");
-        check(after >= quit && after <= quit + 15, `the browser quit with a game in view at frame ${quit}: ` +
-              `the next start finds it at frame ${after}`);
+        // clock[3]: the frame count 6 s before the quit.
+        check(quitMode === 5 && after >= clock[3] && after <= quit + 15, `the browser quit with a game in view ` +
+              `(mode ${quitMode}) at frame ${quit} (${clock[3]} 6 s before): the next start finds it at frame ${after}`);
     } finally {
         if (b1.proc.exitCode === null)
             await b1.close();
