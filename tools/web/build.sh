@@ -45,7 +45,8 @@ cmake --build build-web-replay -j"$JOBS"
 # The icons, drawn by the desktop icon's code run in node.
 node build-web-replay/wirekeep-icon.js build-web-replay/icon-192.png 192
 node build-web-replay/wirekeep-icon.js build-web-replay/icon-512.png 512
+node build-web-replay/wirekeep-icon.js build-web-replay/icon-320.png 320
 python3 tools/web/makesite.py build-web/site build-web "$WIREKEEP_SOUNDS_DIR" \
-    build-web-replay/icon-192.png build-web-replay/icon-512.png
+    build-web-replay/icon-192.png build-web-replay/icon-512.png build-web-replay/icon-320.png
 
 echo "Built build-web/site/ (publish that folder) and build-web-replay/wirekeep-replay.js"

@@ -7,8 +7,11 @@ const os = require('os');
 const path = require('path');
 
 class Browser {
-    constructor(binary, extraArgs) {
-        this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wirekeep-chromium-'));
+    // profile: a folder to keep (a browser started again on it finds what
+    // the last one left); a new one, removed at close, when not given.
+    constructor(binary, extraArgs, profile) {
+        this.ownProfile = !profile;
+        this.profile = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'wirekeep-chromium-'));
         const args = [
             '--headless=new', '--remote-debugging-pipe', '--no-first-run',
             '--no-default-browser-check', '--disable-extensions', '--disable-sync',
@@ -82,7 +85,17 @@ class Browser {
         await Promise.race([this.exited, new Promise(r => setTimeout(r, 3000))]);
         if (this.proc.exitCode === null)
             this.proc.kill('SIGKILL');
-        fs.rmSync(this.profile, { recursive: true, force: true });
+        if (this.ownProfile)
+            fs.rmSync(this.profile, { recursive: true, force: true });
+    }
+
+    // As when the system kills the browser: SIGKILL, no chance to write anything.
+    async kill() {
+        this.proc.kill('SIGKILL');
+        await this.exited;
+        for (const p of this.pending.values())
+            p.reject(new Error(p.method + ': the browser was killed'));
+        this.pending.clear();
     }
 }
 

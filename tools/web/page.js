@@ -1,5 +1,6 @@
 // The page around the game: loading with progress and plain-words failures,
-// the picture's size, the touch controls, the pause, the music that follows
+// the picture's size, the touch controls, the pause, the sound's start and
+// its mute, the game kept in the browser's database, the music that follows
 // the first frame and the service worker that keeps the game for offline.
 // tools/web/build.sh fills in the files' sizes below.
 'use strict';
@@ -7,23 +8,35 @@
 var WIREKEEP_FILES = /*@FILES@*/ { 'wirekeep.js': 0, 'wirekeep.wasm': 0, 'wirekeep.data': 0 };
 var WIREKEEP_MUSIC = /*@MUSIC@*/ [];
 
-var canvas = document.getElementById('canvas');
-var screenBox = document.getElementById('screen');
-var statusLine = document.getElementById('status');
-var progressBar = document.getElementById('progress');
-var started = false, ended = false, failed = false, interacted = false;
+var $ = function(id) { return document.getElementById(id); };
+var canvas = $('canvas'), screenBox = $('screen'), statusLine = $('status'), progressBar = $('progress');
+var started = false, ended = false, failed = false;
 
-function setStatus(text) { statusLine.textContent = text; }
+//
+// The status line says one thing at a time, the weightiest: the end, a
+// game that could not be kept, a new version, the music missing, the note
+// about sound.
+//
+var STATUS_ORDER = ['end', 'keep', 'update', 'music', 'hint'];
+var statusText = {};
+
+function setStatus(kind, text) {
+  statusText[kind] = text;
+  var shown = '';
+  for (var i = 0; i < STATUS_ORDER.length && !shown; i++)
+    shown = statusText[STATUS_ORDER[i]] || '';
+  statusLine.textContent = shown;
+  $('reload').hidden = shown !== statusText.update;
+}
 
 // A failure in plain words over the picture's place; the page stops there.
 function fail(text) {
   if (failed)
     return;
   failed = true;
-  progressBar.hidden = true;
-  setStatus('');
-  document.getElementById('messagetext').textContent = text;
-  document.getElementById('message').hidden = false;
+  $('loading').hidden = true;
+  $('messagetext').textContent = text;
+  $('message').hidden = false;
 }
 
 //
@@ -32,6 +45,7 @@ function fail(text) {
 //
 var BUTTON_NAMES = ['UP', 'UPLEFT', 'LEFT', 'DOWNLEFT', 'DOWN', 'DOWNRIGHT', 'RIGHT', 'UPRIGHT',
                     'START', 'SELECT', 'L', 'R', 'A', 'B', 'X', 'Y', 'VOLUP', 'VOLDOWN'];
+var VOLUP = 16, VOLDOWN = 17;
 
 var Module = {
   canvas: canvas,
@@ -39,19 +53,20 @@ var Module = {
   doNotCaptureKeyboard: true,   // the game's own key handling reads the keyboard
   wkTouch: {},                  // pointer id -> the buttons it holds (read by the game)
   wkTouchLog: [],               // [frames shown, buttons held] at every change of the touches
+  wkPulses: [],                 // volume presses not yet seen by the game, one a poll
   wkPaused: false,              // read by the frame loop
+  wkKept: {},                   // the kept games read before the start, by name
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
   onRuntimeInitialized: function() {
     started = true;
-    progressBar.hidden = true;
-    setStatus('');
+    $('loading').hidden = true;
     waitFirstFrame();
   },
   onExit: function(status) {
     ended = true;
     setPaused(false);
-    setStatus('The game has ended. Reload the page to play again.');
+    setStatus('end', 'The game has ended. Reload the page to play again.');
   },
   onAbort: function(what) {
     ended = true;
@@ -60,8 +75,122 @@ var Module = {
            'damaged, or come from another build than wirekeep.js. Reload the page; if this stays, ' +
            'put the files of one build online together.');
     else
-      setStatus('The game stopped with an error: ' + what);
+      setStatus('end', 'The game stopped with an error: ' + what);
   }
+};
+
+//
+// Sound. Browsers let a page's sound start only at the end of a touch, a
+// click or a key, so every such event tries until it runs. The mixer's
+// context gets one gain of the page's own in front of the speakers: the
+// mute button turns it down, and the game runs and plays on unheard.
+//
+var audioCtx = null, masterGain = null, soundRan = false, resumeAudio = false;
+var muted = false;
+try { muted = localStorage.getItem('wirekeep.mute') === '1'; } catch (e) {}
+$('mutebutton').classList.toggle('held', muted);
+
+(function() {
+  var Real = window.AudioContext || window.webkitAudioContext;
+  if (!Real)
+    return;
+  var Made = function(options) {
+    var c = options === undefined ? new Real() : new Real(options);
+    try {
+      masterGain = c.createGain();
+      masterGain.gain.value = muted ? 0 : 1;
+      masterGain.connect(c.destination);
+      Object.defineProperty(c, 'destination', { value: masterGain });
+    } catch (e) {
+      masterGain = null;
+    }
+    audioCtx = c;
+    c.addEventListener('statechange', soundState);
+    return c;
+  };
+  Made.prototype = Real.prototype;
+  window.AudioContext = Made;
+  if (window.webkitAudioContext)
+    window.webkitAudioContext = Made;
+})();
+
+function soundState() {
+  if (!audioCtx || audioCtx.state !== 'running')
+    return;
+  if (Module.wkPaused) {
+    // Started by a touch while the game is held: it goes on with the game.
+    resumeAudio = true;
+    audioCtx.suspend();
+  }
+  if (!soundRan) {
+    soundRan = true;
+    setStatus('hint', '');
+  }
+}
+
+function startSound() {
+  if (!audioCtx || audioCtx.state === 'running' || audioCtx.state === 'closed' || ended)
+    return;
+  if (Module.wkPaused)
+    resumeAudio = true;
+  else
+    audioCtx.resume().then(soundState, function() {});
+}
+['touchend', 'pointerup', 'click', 'keydown'].forEach(function(type) {
+  window.addEventListener(type, startSound, true);
+});
+
+function setMute(on) {
+  muted = on;
+  if (masterGain)
+    masterGain.gain.value = on ? 0 : 1;
+  $('mutebutton').classList.toggle('held', on);
+  try { localStorage.setItem('wirekeep.mute', on ? '1' : '0'); } catch (e) {}
+  showVolume(null);
+}
+
+//
+// The volume. The game moves it by 5 at every poll a volume button is held;
+// a press here is one poll's worth (Module.wkPulses, taken one a poll by the
+// game's input), so that a tap is one step and nothing is lost while the
+// game is paused. The level shows for a second over the picture.
+//
+var volTimer = 0, volPending = null;
+
+function gameVolume() {
+  return typeof SDL !== 'undefined' && SDL.music ? Math.round(SDL.music.volume * 128) : 100;
+}
+
+function showVolume(v) {
+  if (v !== null) {
+    $('voltext').textContent = muted ? 'MUTED' : 'VOLUME ' + v;
+    $('volmeter').value = v;
+  } else {
+    $('voltext').textContent = muted ? 'MUTED' : 'SOUND ON';
+    $('volmeter').value = gameVolume();
+  }
+  $('volshow').hidden = false;
+  clearTimeout(volTimer);
+  volTimer = setTimeout(function() { $('volshow').hidden = true; }, 1000);
+}
+
+function volumePress(b) {
+  if (ended || !started)
+    return;
+  // The game's own steps, from the level it will have after the presses
+  // still waiting.
+  var v = volPending !== null && Module.wkPulses.length ? volPending : gameVolume();
+  v = b === VOLUP ? Math.min(v + 5, 127) : Math.max(v - 5, 0);
+  volPending = v;
+  Module.wkPulses.push(b);
+  showVolume(v);
+}
+Module.wkVolumePress = volumePress;
+Module.wkPulseTaken = function(b) {
+  var held = heldNames().join(' ');
+  var n = Module.wirekeepFrames || 0;
+  if (Module.wkTouchLog.length < 100000)
+    Module.wkTouchLog.push([n, (held ? held + ' ' : '') + BUTTON_NAMES[b]], [n + 1, held]);
 };
 
 //
@@ -69,47 +198,82 @@ var Module = {
 // screen, and the picture at the largest whole factor of device pixels that
 // fits what is left, centred; where not even the picture's own size in CSS
 // pixels fits (a small phone in landscape), as large as fits, still with
-// crisp pixels.
+// crisp pixels. A small landscape phone shows the picture at least at its
+// own size, with the controls over its sides, see-through.
 //
 var hasTouch = (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ||
                (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
 var touchShown = hasTouch;
-var touchToggle = document.getElementById('touchtoggle');
+var touchToggle = $('touchtoggle');
+
+// The picture's size in a box: the largest whole factor of device pixels
+// that fits and is at least min CSS pixels wide, else as large as fits.
+function pictureSize(w, h, min) {
+  var dpr = window.devicePixelRatio || 1;
+  var k = Math.floor(Math.min(w * dpr / 320, h * dpr / 240) + 1e-6);
+  if (k >= 1 && k >= Math.floor(dpr) && 320 * k / dpr >= min)
+    return { w: 320 * k / dpr, h: 240 * k / dpr };
+  var s = Math.min(w / 320, h / 240);
+  return { w: 320 * s, h: 240 * s };
+}
+
+function place(el, parent) {
+  if (el.parentNode !== parent)
+    parent.appendChild(el);
+}
 
 function fit() {
-  var body = document.body;
+  var body = document.body, portrait = window.innerHeight > window.innerWidth;
   body.classList.toggle('touch', touchShown);
-  body.classList.toggle('portrait', window.innerHeight > window.innerWidth);
+  body.classList.toggle('portrait', portrait);
   touchToggle.hidden = !hasTouch;
-  touchToggle.textContent = touchShown ? 'Hide pad' : 'Show pad';
+  touchToggle.setAttribute('aria-label', touchShown ? 'hide pad' : 'show pad');
+  touchToggle.classList.toggle('off', !touchShown);
+  // The small buttons: one row under the picture in portrait; in landscape
+  // SELECT and the pause under the d-pad, START under A, the volume in the bar.
+  if (portrait) {
+    ['selectbutton', 'volgroup', 'startbutton', 'pausebutton'].forEach(function(id) { place($(id), $('sysrow')); });
+  } else {
+    place($('selectbutton'), $('rowleft'));
+    place($('pausebutton'), $('rowleft'));
+    place($('startbutton'), $('rowright'));
+    $('bar').insertBefore($('volgroup'), touchToggle);
+  }
+  body.classList.remove('overlay');
   var dpr = window.devicePixelRatio || 1;
   var w = screenBox.clientWidth, h = screenBox.clientHeight;
-  var k = Math.floor(Math.min(w * dpr / 320, h * dpr / 240) + 1e-6);
-  var cw, ch;
-  if (k >= 1 && k >= Math.floor(dpr)) {
-    cw = 320 * k / dpr;
-    ch = 240 * k / dpr;
+  var size, min = 0;
+  if (touchShown && !portrait) {
+    // Between the pads if the picture's own size fits there; else over them.
+    var side = Math.max($('padleft').offsetWidth, $('padright').offsetWidth);
+    size = pictureSize(w - 2 * side, h, 0);
+    if (size.w < 320 && w - 2 * side < 320) {
+      size = pictureSize(w, h, 320);
+      body.classList.add('overlay');
+    }
   } else {
-    var s = Math.min(w / 320, h / 240);
-    cw = 320 * s;
-    ch = 240 * s;
+    size = pictureSize(w, h, min);
   }
-  canvas.style.width = cw + 'px';
-  canvas.style.height = ch + 'px';
+  var cw = size.w, ch = size.h;
   // On whole device pixels, so that every game pixel is k of them.
-  canvas.style.left = Math.floor((w - cw) * dpr / 2) / dpr + 'px';
-  canvas.style.top = Math.floor((h - ch) * dpr / 2) / dpr + 'px';
+  var left = Math.floor((w - cw) * dpr / 2) / dpr, top = Math.floor((h - ch) * dpr / 2) / dpr;
+  [canvas, $('loading'), $('volshow')].forEach(function(el) {
+    el.style.width = cw + 'px';
+    el.style.height = ch + 'px';
+    el.style.left = left + 'px';
+    el.style.top = top + 'px';
+  });
 }
 window.addEventListener('resize', fit);
 document.addEventListener('fullscreenchange', fit);
 touchToggle.addEventListener('click', function(e) {
-  e.target.blur();
+  touchToggle.blur();
   touchShown = !touchShown;
   fit();
 });
 
-document.getElementById('fullscreen').addEventListener('click', function(e) {
-  e.target.blur();   // keys go to the game, not to the button
+$('fullscreen').addEventListener('click', function(e) {
+  $('fullscreen').blur();   // keys go to the game, not to the button
   var root = document.documentElement;
   if (!root.requestFullscreen)
     return;
@@ -120,20 +284,33 @@ document.getElementById('fullscreen').addEventListener('click', function(e) {
   }).catch(function() {});
 });
 
-var helpBox = document.getElementById('helpbox');
-document.getElementById('helpbutton').addEventListener('click', function(e) {
-  e.target.blur();
-  helpBox.hidden = !helpBox.hidden;
+//
+// The "?" box holds the game while it is open; Escape, its Close, a tap
+// beside it, START or A close it.
+//
+var helpBox = $('helpbox');
+function showHelp(on) {
+  helpBox.hidden = !on;
+  setPause('help', on);
+}
+$('helpbutton').addEventListener('click', function() {
+  $('helpbutton').blur();
+  showHelp(helpBox.hidden);
 });
-document.getElementById('helpclose').addEventListener('click', function() { helpBox.hidden = true; });
+$('helpclose').addEventListener('click', function() { showHelp(false); });
+helpBox.addEventListener('click', function(e) {
+  if (e.target === helpBox)
+    showHelp(false);
+});
 
 //
 // The touch controls. Every finger on a control is followed until it is
 // lifted: on the d-pad its direction comes from where it is within the pad
 // (eight ways, a small dead centre), and it keeps steering however far it
-// slides; on a button it presses whichever button lies under it.
+// slides; on a button it presses whichever button lies under it. A volume
+// button steps once a tap, and again every 150 ms while held.
 //
-var dpad = document.getElementById('dpad');
+var dpad = $('dpad');
 var fingers = new Map();   // pointer id -> { dpad: started on the d-pad, names: [...] }
 
 function dpadNames(x, y) {
@@ -158,6 +335,7 @@ function heldNames() {
 
 function showHeld() {
   var held = heldNames();
+  fingers.forEach(function(f) { if (f.vol) held.push(f.vol); });
   document.querySelectorAll('.pad [data-button]').forEach(function(el) {
     el.classList.toggle('held', held.indexOf(el.dataset.button) >= 0);
   });
@@ -186,35 +364,65 @@ function fingerAt(id, x, y) {
   var f = fingers.get(id);
   if (f.dpad) {
     setFinger(id, dpadNames(x, y));
-  } else {
+  } else if (!f.vol) {
     var c = controlAt(x, y);
-    setFinger(id, c && c.dataset.button ? [c.dataset.button] : []);
+    var name = c && c.dataset.button;
+    setFinger(id, name && name !== 'VOLUP' && name !== 'VOLDOWN' ? [name] : []);
   }
 }
 
 function liftFinger(id) {
-  if (!fingers.has(id))
+  var f = fingers.get(id);
+  if (!f)
     return;
+  clearTimeout(f.timer);
   setFinger(id, []);
   fingers.delete(id);
   delete Module.wkTouch[id];
+  showHeld();
 }
 
-document.querySelectorAll('.pad').forEach(function(pad) {
-  pad.addEventListener('pointerdown', function(e) {
-    var c = controlAt(e.clientX, e.clientY);
-    if (!c)
-      return;
+document.addEventListener('pointerdown', function(e) {
+  var c = controlAt(e.clientX, e.clientY);
+  if (!c)
+    return;
+  e.preventDefault();
+  var name = c.dataset.button;
+  if (c.id === 'pausebutton') {
+    if (Module.wkPaused)
+      goOn();
+    else
+      setPause('key', true);
+    return;
+  }
+  if (c.id === 'mutebutton') {
+    setMute(!muted);
+    return;
+  }
+  if (Module.wkPaused && (name === 'START' || name === 'A')) {
+    goOn();
+    return;
+  }
+  var f = { dpad: c === dpad, names: [] };
+  fingers.set(e.pointerId, f);
+  if (name === 'VOLUP' || name === 'VOLDOWN') {
+    f.vol = name;
+    var b = BUTTON_NAMES.indexOf(name);
+    var again = function(ms) {
+      f.timer = setTimeout(function() { volumePress(b); again(150); }, ms);
+    };
+    volumePress(b);
+    again(500);
+    if (navigator.vibrate)
+      navigator.vibrate(12);
+    showHeld();
+    return;
+  }
+  fingerAt(e.pointerId, e.clientX, e.clientY);
+});
+document.addEventListener('contextmenu', function(e) {
+  if (e.target.closest && e.target.closest('.pad, canvas'))
     e.preventDefault();
-    firstInput();
-    if (c.id === 'pausebutton') {
-      setPause('key', !pauseReasons.key);
-      return;
-    }
-    fingers.set(e.pointerId, { dpad: c === dpad, names: [] });
-    fingerAt(e.pointerId, e.clientX, e.clientY);
-  });
-  pad.addEventListener('contextmenu', function(e) { e.preventDefault(); });
 });
 window.addEventListener('pointermove', function(e) {
   if (fingers.has(e.pointerId))
@@ -224,41 +432,43 @@ window.addEventListener('pointerup', function(e) { liftFinger(e.pointerId); });
 window.addEventListener('pointercancel', function(e) { liftFinger(e.pointerId); });
 // A finger still down as the page loses focus never reports its lifting.
 window.addEventListener('blur', function() { fingers.forEach(function(f, id) { liftFinger(id); }); });
-canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
 
 //
 // The pause, as on the desktop: P or Pause (or the touch button), a hidden
-// page and a page without focus each hold the game; the picture shows the
-// last frame dimmed with "PAUSED", and the sound stops where it is.
+// page, a page without focus and the "?" box each hold the game; the
+// picture shows the last frame dimmed with "PAUSED", and the sound stops
+// where it is. START or A (keys or touch) goes on, as the pause button does,
+// and is not seen by the game. Each pause keeps the game.
 //
-var pauseReasons = { key: false, hidden: false, focus: false };
-var resumeAudio = false;
-
-function audioContext() {
-  return typeof SDL !== 'undefined' && SDL.audioContext ? SDL.audioContext : null;
-}
+var pauseReasons = { key: false, hidden: false, focus: false, help: false };
 
 function setPaused(on) {
   if (Module.wkPaused === on)
     return;
   Module.wkPaused = on;
-  var ctx = audioContext();
   if (on) {
-    resumeAudio = !!ctx && ctx.state === 'running';
-    if (resumeAudio)
-      ctx.suspend();
-  } else if (resumeAudio && ctx) {
+    resumeAudio = resumeAudio || (!!audioCtx && audioCtx.state === 'running');
+    if (audioCtx && audioCtx.state === 'running')
+      audioCtx.suspend();
+    keepGame();
+  } else if (resumeAudio && audioCtx) {
     resumeAudio = false;
-    ctx.resume();
+    audioCtx.resume().then(soundState, function() {});
   }
   drawPause();
-  document.getElementById('pausebutton').classList.toggle('held', on);
+  $('pausebutton').classList.toggle('held', on);
 }
 
 function setPause(reason, on) {
   pauseReasons[reason] = on;
   if (!ended)
-    setPaused(pauseReasons.key || pauseReasons.hidden || pauseReasons.focus);
+    setPaused(pauseReasons.key || pauseReasons.hidden || pauseReasons.focus || pauseReasons.help);
+}
+
+function goOn() {
+  helpBox.hidden = true;
+  pauseReasons.help = pauseReasons.focus = false;
+  setPause('key', false);
 }
 
 // "PAUSED" in a 5 x 7 font, three times its size, as the desktop draws it.
@@ -306,48 +516,244 @@ function drawPause() {
   Module.wkContext.putImageData(img, 0, 0);
 }
 
+// The page's own keys, seen before the game's: the pause, the mute, the
+// "?" box's Escape, and START or A going on from a pause.
+var GO_ON_KEYS = { Enter: 1, NumpadEnter: 1, Escape: 1, KeyZ: 1, Space: 1 };
 window.addEventListener('keydown', function(e) {
-  if (e.ctrlKey || e.metaKey || e.altKey || e.repeat)
+  if (e.ctrlKey || e.metaKey || e.altKey)
     return;
-  if (e.code === 'Pause' || e.key === 'p' || e.key === 'P') {
+  var mine = true;
+  if (!helpBox.hidden && e.key === 'Escape')
+    showHelp(false);
+  else if (Module.wkPaused && !ended && GO_ON_KEYS[e.code])
+    e.repeat || goOn();
+  else if (e.code === 'Pause' || e.key === 'p' || e.key === 'P')
+    e.repeat || setPause('key', !pauseReasons.key);
+  else if (e.key === 'm' || e.key === 'M')
+    e.repeat || setMute(!muted);
+  else
+    mine = false;
+  if (mine) {
     e.preventDefault();
-    setPause('key', !pauseReasons.key);
+    e.stopImmediatePropagation();
   }
 }, true);
 document.addEventListener('visibilitychange', function() {
   setPause('hidden', document.hidden);
-  if (document.hidden)
-    keepGame();
 });
 window.addEventListener('blur', function() { setPause('focus', true); });
 window.addEventListener('focus', function() { setPause('focus', false); });
 
 //
-// A game in progress is kept in the browser's storage when the page is
-// hidden or left (a closed tab, a phone's home button, a reload), and comes
-// back, paused, at the next load.
+// The kept game. A game in progress is kept in the browser's database
+// (IndexedDB), each write a transaction of its own, committed with strict
+// durability where the browser has it, so that what the page kept is on
+// the disk when the write completes. The game keeps it at a wave's start;
+// the page asks for it as it pauses, as it is hidden, as it is left and
+// every 5 s of play. The
+// game reads it at its start, before the database could answer, so the
+// page reads it first and holds the start until it has. A game that could
+// not be kept is named in the status line.
 //
+// A browser that quits may drop a database write begun as the page is left,
+// so that one also goes into local storage, which browsers write out as
+// they quit. Every copy carries the time it was kept (under its name and
+// "@"); the next start takes the newer one into the database.
+//
+var DB_NAME = 'wirekeep', DB_STORE = 'kept', OLD_KEY = 'wirekeep.resume';
+var keptDb = null, keptDbWhy = 'this browser has no database for pages';
+var keepWrites = 0, keepAsked = false, leaving = false, keptAt = {};
+
 function keepGame() {
   if (started && !ended && !failed && Module._wk_keep)
     Module._wk_keep();
 }
-window.addEventListener('pagehide', keepGame);
-
-// Browsers keep sound off until the player presses a key, clicks or touches.
-function firstInput() {
-  if (interacted)
+// A hidden page is paused, which keeps the game; a page left is kept too.
+window.addEventListener('pagehide', function() {
+  leaving = true;
+  keepGame();
+});
+window.addEventListener('pageshow', function() { leaving = false; });
+// A browser that quits may end the page without telling it, and one that
+// dies surely does: every 5 s of play the game is kept too, at a moment the
+// page is idle, so that no more than that is lost.
+setInterval(function() {
+  if (Module.wkPaused || document.hidden)
     return;
-  interacted = true;
-  if (started && !ended && !failed)
-    setStatus('');
+  if (window.requestIdleCallback)
+    requestIdleCallback(keepGame, { timeout: 1000 });
+  else
+    keepGame();
+}, 5000);
+
+// Short enough for the status line of a small phone; the console has the rest.
+function storageWhy(e) {
+  var name = e && e.name ? e.name : String(e);
+  console.warn('wirekeep: the browser\'s storage: ' + name + (e && e.message ? ': ' + e.message : ''));
+  if (name === 'QuotaExceededError')
+    return 'the browser\'s storage is full';
+  if (name === 'SecurityError' || name === 'InvalidStateError')
+    return 'storage is off (a private window?)';
+  return 'storage failed (' + name + ')';
 }
-window.addEventListener('keydown', firstInput);
-window.addEventListener('mousedown', firstInput);
-window.addEventListener('touchstart', firstInput);
+
+// Opens the database and reads every kept game into Module.wkKept; a game
+// kept by an older page in local storage moves over. Never fails: without
+// a database the game simply finds nothing kept.
+function readKept() {
+  var done;
+  var p = new Promise(function(resolve) { done = resolve; });
+  // A database that never answers (some private windows) holds nothing up.
+  var timer = setTimeout(function() { keptDbWhy = 'storage did not answer'; done(); }, 4000);
+  function finish() { clearTimeout(timer); done(); }
+  try {
+    var req = indexedDB.open(DB_NAME, 1);
+    req.onupgradeneeded = function() { req.result.createObjectStore(DB_STORE); };
+    req.onerror = function() { keptDbWhy = storageWhy(req.error); finish(); };
+    req.onsuccess = function() {
+      keptDb = req.result;
+      var tx = keptDb.transaction(DB_STORE, 'readonly'), store = tx.objectStore(DB_STORE);
+      var c = store.openCursor();
+      c.onsuccess = function() {
+        var cur = c.result;
+        if (cur) {
+          if (/@$/.test(cur.key))
+            keptAt[cur.key.slice(0, -1)] = cur.value;
+          else
+            Module.wkKept[cur.key] = new Uint8Array(cur.value);
+          cur.continue();
+        }
+      };
+      tx.oncomplete = function() { migrate(); finish(); };
+      tx.onerror = tx.onabort = function() { keptDbWhy = storageWhy(tx.error); finish(); };
+    };
+  } catch (e) {
+    keptDbWhy = storageWhy(e);
+    finish();
+  }
+  return p;
+}
+
+// The copy in local storage, when it is newer than the database's (or
+// the database has none, as after an older page that kept games there).
+function migrate() {
+  var text = null, at = 0;
+  try {
+    text = localStorage.getItem(OLD_KEY);
+    at = Number(localStorage.getItem(OLD_KEY + '@')) || 0;
+  } catch (e) {}
+  if (text === null)
+    return;
+  var drop = function() {
+    try {
+      localStorage.removeItem(OLD_KEY);
+      localStorage.removeItem(OLD_KEY + '@');
+    } catch (e) {}
+  };
+  if (Module.wkKept[OLD_KEY] && (keptAt[OLD_KEY] || 0) >= at) {
+    drop();
+    return;
+  }
+  try {
+    var s = atob(text), b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++)
+      b[i] = s.charCodeAt(i);
+    Module.wkKept[OLD_KEY] = b;
+    writeKept([[OLD_KEY, b]]).then(function(ok) { if (ok) drop(); });
+  } catch (e) {
+    drop();
+  }
+}
+
+function toBase64(b) {
+  var parts = [];
+  for (var i = 0; i < b.length; i += 0x8000)
+    parts.push(String.fromCharCode.apply(null, b.subarray(i, Math.min(b.length, i + 0x8000))));
+  return btoa(parts.join(''));
+}
+
+// One transaction: each [name, bytes] written, or removed where bytes is null.
+function writeKept(changes) {
+  var at = Date.now();
+  changes.forEach(function(c) {
+    if (c[1])
+      Module.wkKept[c[0]] = c[1];
+    else
+      delete Module.wkKept[c[0]];
+    try {
+      if (c[1] && leaving) {
+        localStorage.setItem(c[0], toBase64(c[1]));
+        localStorage.setItem(c[0] + '@', String(at));
+      } else if (!c[1]) {
+        localStorage.removeItem(c[0]);
+        localStorage.removeItem(c[0] + '@');
+      }
+    } catch (e) {}
+  });
+  var why = null, tx;
+  if (!keptDb) {
+    why = keptDbWhy;
+  } else {
+    try {
+      try {
+        tx = keptDb.transaction(DB_STORE, 'readwrite', { durability: 'strict' });
+      } catch (e) {
+        tx = keptDb.transaction(DB_STORE, 'readwrite');
+      }
+      var store = tx.objectStore(DB_STORE);
+      changes.forEach(function(c) {
+        if (c[1]) {
+          store.put(c[1], c[0]);
+          store.put(at, c[0] + '@');
+        } else {
+          store.delete(c[0]);
+          store.delete(c[0] + '@');
+        }
+      });
+      if (tx.commit)
+        tx.commit();
+    } catch (e) {
+      why = storageWhy(e);
+    }
+  }
+  var keeping = changes.some(function(c) { return c[1]; });
+  var named = function(reason) {
+    if (keeping)
+      setStatus('keep', 'This game cannot be kept: ' + reason + '.');
+  };
+  if (why !== null) {
+    named(why);
+    return Promise.resolve(false);
+  }
+  if (keeping && !keepAsked && navigator.storage && navigator.storage.persist) {
+    keepAsked = true;
+    navigator.storage.persist().catch(function() {});
+  }
+  return new Promise(function(resolve) {
+    tx.oncomplete = function() {
+      keepWrites++;
+      if (keeping)
+        setStatus('keep', '');
+      resolve(true);
+    };
+    tx.onabort = function() {
+      named(storageWhy(tx.error || 'AbortError'));
+      resolve(false);
+    };
+  });
+}
+var lastWrite = Promise.resolve(true);
+Module.wkWriteKept = function(changes) {
+  lastWrite = writeKept(changes);
+  return !!keptDb;
+};
+// For the checks: how many writes have completed.
+Module.wkKeepWrites = function() { return keepWrites; };
 
 //
 // Loading: the program and the sound effects, fetched here with a progress
-// bar, then handed to the runtime. Each failure says what went wrong.
+// bar over the picture's place, then handed to the runtime once the kept
+// game has been read. Each failure says what went wrong.
 //
 function kb(n) { return Math.round(n / 1024); }
 
@@ -410,14 +816,15 @@ function load() {
       var sum = 0;
       names.forEach(function(k) { sum += got[k]; });
       progressBar.value = Math.min(sum, progressBar.max);
-      setStatus('Loading: ' + kb(sum) + ' of ' + kb(total) + ' KB');
+      $('loadkb').textContent = kb(sum) + ' of ' + kb(total) + ' KB';
     };
   }
-  setStatus('Loading: 0 of ' + kb(total) + ' KB');
-  Promise.all(names.map(function(n) { return fetchFile(n, progress(n)); })).then(function(files) {
+  $('loadkb').textContent = '0 of ' + kb(total) + ' KB';
+  var files = names.map(function(n) { return fetchFile(n, progress(n)); });
+  Promise.all(files.concat([readKept()])).then(function(files) {
     Module.wasmBinary = files[1];
     Module.getPreloadedPackage = function() { return files[2]; };
-    setStatus('Starting...');
+    $('loadkb').textContent = 'Starting...';
     var script = document.createElement('script');
     script.textContent = new TextDecoder().decode(files[0]);
     document.body.appendChild(script);
@@ -431,8 +838,9 @@ window.addEventListener('error', function(e) {
 });
 
 //
-// After the first frame: the note about sound, then the music, then the
-// service worker that keeps every file for offline play.
+// After the first frame: the note about sound, the manifest and icons,
+// then the music, then the service worker that keeps every file for
+// offline play.
 //
 function waitFirstFrame() {
   if (ended)
@@ -441,9 +849,16 @@ function waitFirstFrame() {
     requestAnimationFrame(waitFirstFrame);
     return;
   }
-  if (!interacted && !ended)
-    setStatus(hasTouch ? 'Touch a control or press a key to start the music.'
-                       : 'Press a key or click to start the music.');
+  if (!soundRan)
+    setStatus('hint', hasTouch ? 'Touch a control to start the music.'
+                               : 'Press a key or click to start the music.');
+  [['manifest', 'wirekeep.webmanifest'], ['icon', 'icon-192.png'], ['apple-touch-icon', 'icon-192.png']]
+    .forEach(function(l) {
+      var link = document.createElement('link');
+      link.rel = l[0];
+      link.href = l[1];
+      document.head.appendChild(link);
+    });
   loadMusic(0);
 }
 
@@ -461,16 +876,50 @@ function loadMusic(i) {
     loadMusic(i + 1);
   }).catch(function(e) {
     if (!ended)
-      setStatus('The game plays without music: ' + e.message);
+      setStatus('music', 'The game plays without music: ' + e.message);
     keepOffline();
   });
 }
 
+//
+// A new build's worker waits until the player takes it: the page says
+// "a new version is ready", and its Reload keeps the game, lets the new
+// worker take over and loads the page again, which goes on with the game.
+//
+var updating = false;
+
+function offerUpdate(worker) {
+  if (!navigator.serviceWorker.controller)
+    return;
+  setStatus('update', 'a new version is ready');
+  $('reload').onclick = function() {
+    $('reload').disabled = true;
+    updating = true;
+    keepGame();
+    lastWrite.then(function() { worker.postMessage('take over'); });
+  };
+}
+
 function keepOffline() {
-  if (navigator.serviceWorker && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch(function(e) {
-      console.warn('wirekeep: no offline play: ' + e.message);
+  if (!navigator.serviceWorker || location.protocol === 'file:')
+    return;
+  navigator.serviceWorker.addEventListener('controllerchange', function() {
+    if (updating)
+      location.reload();
+  });
+  navigator.serviceWorker.register('sw.js').then(function(reg) {
+    if (reg.waiting)
+      offerUpdate(reg.waiting);
+    reg.addEventListener('updatefound', function() {
+      var w = reg.installing;
+      w.addEventListener('statechange', function() {
+        if (w.state === 'installed')
+          offerUpdate(w);
+      });
     });
+  }).catch(function(e) {
+    console.warn('wirekeep: no offline play: ' + e.message);
+  });
 }
 
 load();

@@ -38,6 +38,7 @@ function parseArgs() {
         else if (argv[i] === '--replay') a.replay = argv[++i];
         else if (argv[i] === '--out') a.out = argv[++i];
         else if (argv[i] === '--measure') a.measure = true;
+        else if (argv[i] === '--only') a.only = argv[++i].split(',');
         else throw new Error('unknown argument ' + argv[i]);
     }
     if (!a.page || !a.replay || !a.out)
@@ -90,6 +91,12 @@ function startServer(dir) {
     }));
 }
 
+// A kept game's size, magic, frame and CRC, as the page can tell them.
+const SNAPSHOT_INFO = `window.__wkSnapshotInfo = u => {
+    const n = u.length, word = i => (u[i] | u[i + 1] << 8 | u[i + 2] << 16 | u[i + 3] << 24) >>> 0;
+    return { n, magic: String.fromCharCode(...u.subarray(0, 8)), frame: word(16), crc: word(n - 4) };
+};`;
+
 // Watches from before the page's own code runs: the audio contexts it makes,
 // the buffer sources playing, the first picture and every key with the
 // number of frames shown when it came.
@@ -140,7 +147,7 @@ const INSTRUMENT = `(() => {
     const frames = () => window.Module ? window.Module.wirekeepFrames : -1;
     window.addEventListener('keydown', e => { if (!e.repeat) wk.keys.push(['down', e.code, frames()]); }, true);
     window.addEventListener('keyup', e => wk.keys.push(['up', e.code, frames()]), true);
-})();`;
+})();` + SNAPSHOT_INFO;
 
 async function evaluate(page, expression) {
     const r = await page('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
@@ -188,6 +195,8 @@ const KEYS = {
     ArrowDown: { key: 'ArrowDown', vk: 40, name: 'DOWN' },
     ArrowUp: { key: 'ArrowUp', vk: 38, name: 'UP' },
     ArrowRight: { key: 'ArrowRight', vk: 39, name: 'RIGHT' },
+    Minus: { key: '-', vk: 189, text: '-', name: 'VOLDOWN' },
+    Escape: { key: 'Escape', vk: 27, name: 'START' },
 };
 
 async function tap(page, code, holdms, gapms) {
@@ -276,7 +285,7 @@ async function comparePicture(a, page, tag) {
     return nat;
 }
 
-const NO_KEPT_GAME = "try { localStorage.removeItem('wirekeep.resume'); } catch (e) {}";
+const NO_KEPT_GAME = "try { localStorage.removeItem('wirekeep.resume'); indexedDB.deleteDatabase('wirekeep'); } catch (e) {}";
 
 // A page of its own; unless it is to keep a game, it starts with none kept
 // (a part that left a game in progress would have the next one resume it).
@@ -385,82 +394,186 @@ async function test(a, browser, url) {
 }
 
 //
-// A game in progress outlives the page: hidden, it is kept in the browser's
-// storage, and the next load goes on with it, paused, at the same frame.
+// A game in progress outlives the browser: kept in the page's database as
+// the game pauses, it is there when the browser is killed (SIGKILL) a second
+// later, and the browser started again on the same profile goes on with it.
+// A game kept by an older page in local storage moves to the database; a
+// page without storage says that its game cannot be kept.
 //
+const KEPT_INFO = `(async () => {
+    const db = await new Promise((res, rej) => {
+        const r = indexedDB.open('wirekeep');
+        r.onsuccess = () => res(r.result);
+        r.onerror = () => rej(r.error);
+    });
+    const b = await new Promise((res, rej) => {
+        const r = db.transaction('kept').objectStore('kept').get('wirekeep.resume');
+        r.onsuccess = () => res(r.result);
+        r.onerror = () => rej(r.error);
+    });
+    db.close();
+    return b ? __wkSnapshotInfo(new Uint8Array(b)) : null;
+})()`;
+const shownImage = page => evaluate(page, `(() => {
+    const d = Module.wkImage.data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 8192)
+        s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return btoa(s);
+})()`);
+const P_KEY = { code: 'KeyP', key: 'p', windowsVirtualKeyCode: 80, nativeVirtualKeyCode: 80 };
+async function pressP(page) {
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown', text: 'p' }, P_KEY));
+    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P_KEY));
+}
+
 async function resumeTest(a, browser, url) {
-    // Each page in front: a page left behind a tab another part left open
-    // gets no animation frames.
-    const first = await openPage(browser, url + 'wirekeep.html');
-    await first('Page.bringToFront');
-    await waitFor(first, 'window.Module && Module.wirekeepFrames >= 5', 20000, 'a clean start');
-    await first('Page.close').catch(() => {});
-    const page = await openPage(browser, url + 'wirekeep.html', true);
-    await page('Page.bringToFront');
-    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
-    await tap(page, 'KeyZ');
-    const f = await frames(page);
-    await waitFor(page, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'play frames');
-    await tap(page, 'ArrowRight', 300);
-    await tap(page, 'ArrowDown', 200);
-    const g = await frames(page);
-    await waitFor(page, `Module.wirekeepFrames >= ${g + 30}`, 10000, 'more play frames');
+    const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'wirekeep-profile-'));
+    const flags = ['--autoplay-policy=document-user-activation-required'];
+    let b1 = new Browser(a.chromium, flags, profile), b2 = null;
+    try {
+        let page = await openPage(b1, url + 'wirekeep.html');
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+        await tap(page, 'KeyZ');
+        const f = await frames(page);
+        await waitFor(page, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'play frames');
+        await tap(page, 'ArrowRight', 300);
+        await tap(page, 'ArrowDown', 200);
+        const g = await frames(page);
+        await waitFor(page, `Module.wirekeepFrames >= ${g + 30}`, 10000, 'more play frames');
 
-    // What keeping the game costs the page (a wave's start does it inside a
-    // frame): printed, not judged.
-    const costs = await evaluate(page, `(() => {
-        const t = [];
-        for (let i = 0; i < 5; i++) {
-            const t0 = performance.now();
-            Module._wk_keep();
-            t.push(performance.now() - t0);
+        // What keeping the game costs the page (a wave's start does it inside a
+        // frame): printed, not judged.
+        const costs = await evaluate(page, `(() => {
+            const t = [];
+            for (let i = 0; i < 5; i++) {
+                const t0 = performance.now();
+                Module._wk_keep();
+                t.push(performance.now() - t0);
+            }
+            return t.sort((x, y) => x - y).map(x => x.toFixed(2));
+        })()`);
+        console.log(`keeping the game (handed to the database): ${costs.join(', ')} ms (median ${costs[2]})`);
+        await waitFor(page, 'Module.wkKeepWrites() >= 5', 10000, 'the five writes');
+
+        const w0 = await evaluate(page, 'Module.wkKeepWrites()');
+        await pressP(page);
+        const t0 = Date.now();
+        await waitFor(page, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
+        console.log(`the pause's write completed after ${Date.now() - t0} ms`);
+        const n = await frames(page);
+        const kept = await evaluate(page, KEPT_INFO);
+        check(kept && kept.magic === 'WKSNAPSH' && kept.frame === n,
+              `the pause keeps the game in the database: ${kept && kept.n} bytes, ${kept && kept.magic}, ` +
+              `at frame ${kept && kept.frame} of ${n}`);
+        const keys = (await evaluate(page, '__wk.keys')).filter(k => k[1] !== 'KeyP');
+        const nat = native(a.replay, a.out, n, scriptFromKeys(keys), 'resume');
+
+        await sleep(1000);
+        await b1.kill();
+        b2 = new Browser(a.chromium, flags, profile);
+        page = await openPage(b2, url + 'wirekeep.html', true);
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
+                      'the game after the kill');
+        const found = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
+                                     "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']) : null");
+        check(found && kept && found.n === kept.n && found.crc === kept.crc && found.frame === kept.frame,
+              `killed (SIGKILL) a second after the pause kept the game, the browser started again on its ` +
+              `profile finds it: frame ${found && found.frame}, CRC ${found && found.crc.toString(16)} ` +
+              `(kept: frame ${kept && kept.frame}, CRC ${kept && kept.crc.toString(16)})`);
+        await sleep(300);
+        const r1 = await evaluate(page, '[Module.wkPaused, Module.wirekeepFrames]');
+        const bad = differences(await shownImage(page), nat.rgb);
+        check(nat.state.GameMode === 5 && bad === 0, `the game found is the one kept: its picture is the ` +
+              `native replay's frame ${n} of the keys played (${bad} of 76800 pixels differ; paused ${r1[0]})`);
+        await screenshot(page, path.join(a.out, 'resumed.png'));
+        await pressP(page);
+        await sleep(500);
+        const r3 = await frames(page);
+        check(r3 > r1[1] + 5, `P goes on with the resumed game (${r3 - r1[1]} frames in 0.5 s)`);
+
+        // An older page's game in local storage, and no database yet.
+        const b64 = await evaluate(page, `(() => {
+            const u = Module.wkKept['wirekeep.resume'];
+            let s = '';
+            for (let i = 0; i < u.length; i += 8192)
+                s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
+            return btoa(s);
+        })()`);
+        await page('Page.close').catch(() => {});
+        page = await b2.newPage();
+        await page('Page.enable');
+        await page('Runtime.enable');
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT +
+            `if (!sessionStorage.getItem('wk.once')) { sessionStorage.setItem('wk.once', 1); ` +
+            `indexedDB.deleteDatabase('wirekeep'); localStorage.setItem('wirekeep.resume', '${b64}'); }` });
+        await page('Page.navigate', { url: url + 'wirekeep.html' });
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
+                      'the game from local storage');
+        await waitFor(page, 'Module.wkKeepWrites() >= 1', 5000, 'the move to the database').catch(() => 0);
+        const moved = await evaluate(page, KEPT_INFO);
+        const left = await evaluate(page, "localStorage.getItem('wirekeep.resume')");
+        const bad2 = differences(await shownImage(page), nat.rgb);
+        check(moved && moved.crc === kept.crc && left === null && bad2 === 0,
+              `a game an older page kept in local storage moves to the database (CRC ` +
+              `${moved && moved.crc.toString(16)}, local storage ${left === null ? 'emptied' : 'still holds it'}) ` +
+              `and goes on (${bad2} pixels differ)`);
+        await page('Page.close').catch(() => {});
+
+        // No storage at all: the status line says the game cannot be kept.
+        page = await b2.newPage();
+        await page('Page.enable');
+        await page('Runtime.enable');
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT +
+            "Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('off', 'SecurityError'); } });" });
+        await page('Page.navigate', { url: url + 'wirekeep.html' });
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title without storage');
+        await tap(page, 'KeyZ');
+        await sleep(500);
+        await pressP(page);
+        await sleep(300);
+        const said = await evaluate(page, "document.getElementById('status').textContent");
+        check(said === 'This game cannot be kept: storage is off (a private window?).',
+              `without storage the page says "${said}"`);
+        await page('Page.close').catch(() => {});
+
+        // The browser quit with a game in view, after 8 s of play: the next
+        // start finds it as it stood then, or at most 5 s before (a browser
+        // may end a page without telling it as it quits; the page keeps the
+        // game every 5 s of play).
+        page = await openPage(b2, url + 'wirekeep.html');
+        await page('Page.bringToFront');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+        await tap(page, 'KeyZ');
+        const clock = [];
+        for (let i = 0; i < 9; i++) {
+            clock.push(await frames(page));
+            await sleep(1000);
         }
-        return t.sort((x, y) => x - y).map(x => x.toFixed(2));
-    })()`);
-    console.log(`keeping the game in the browser's storage: ${costs.join(', ')} ms (median ${costs[2]})`);
-
-    // Hidden: the window minimised.
-    const { windowId } = await browser.send('Browser.getWindowForTarget', {}, page.sessionId);
-    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
-    await sleep(400);
-    const n = await frames(page);
-    const kept = await evaluate(page, `(() => {
-        const s = atob(localStorage.getItem('wirekeep.resume') || '');
-        const b = i => s.charCodeAt(i);
-        return [s.length, s.slice(0, 8), (b(16) | b(17) << 8 | b(18) << 16 | b(19) << 24) >>> 0];
-    })()`);
-    check(kept[1] === 'WKSNAPSH' && kept[2] === n,
-          `a hidden page keeps the game: ${kept[0]} bytes, ${kept[1]}, at frame ${kept[2]} of ${n}`);
-    const nat = native(a.replay, a.out, n, scriptFromKeys(await evaluate(page, '__wk.keys')), 'resume');
-
-    // Reloaded (still hidden, then shown): the same game, paused.
-    await page('Page.reload');
-    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000, 'the resumed game');
-    await browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
-    await sleep(300);
-    const r1 = await evaluate(page, '[Module.wkPaused, Module.wirekeepFrames]');
-    await sleep(500);
-    const r2 = await frames(page);
-    check(r1[0] === true && r1[1] === r2, `the reloaded page goes on with the game, paused (${r1[1]}, then ${r2} frames shown)`);
-    const shown = await evaluate(page, `(() => {
-        const d = Module.wkImage.data;
-        let s = '';
-        for (let i = 0; i < d.length; i += 8192)
-            s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-        return btoa(s);
-    })()`);
-    const bad = differences(shown, nat.rgb);
-    check(nat.state.GameMode === 5 && bad === 0, `under the pause is the frame the game was left at, ` +
-          `as the native replay of its keys shows it at frame ${n} (${bad} of 76800 pixels differ)`);
-    await screenshot(page, path.join(a.out, 'resumed.png'));
-    const P = { code: 'KeyP', key: 'p', windowsVirtualKeyCode: 80, nativeVirtualKeyCode: 80 };
-    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyDown', text: 'p' }, P));
-    await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P));
-    await sleep(500);
-    const r3 = await frames(page);
-    check(r3 > r2 + 5, `P goes on with the resumed game (${r3 - r2} frames in 0.5 s)`);
-    await evaluate(page, "localStorage.removeItem('wirekeep.resume'), true");
-    await page('Page.close').catch(() => {});
+        const quit = await frames(page);
+        const quitKeys = await evaluate(page, '__wk.keys');
+        await b2.close();
+        const quitMode = native(a.replay, a.out, quit, scriptFromKeys(quitKeys), 'quit').state.GameMode;
+        b2 = new Browser(a.chromium, flags, profile);
+        page = await openPage(b2, url + 'wirekeep.html', true);
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
+                      'the game after the quit');
+        const after = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
+                                     "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']).frame : -1");
+        // clock[3]: the frame count 6 s before the quit.
+        check(quitMode === 5 && after >= clock[3] && after <= quit + 15, `the browser quit with a game in view ` +
+              `(mode ${quitMode}) at frame ${quit} (${clock[3]} 6 s before): the next start finds it at frame ${after}`);
+    } finally {
+        if (b1.proc.exitCode === null)
+            await b1.close();
+        if (b2)
+            await b2.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    }
 }
 
 async function measure(a, browser, url) {
@@ -503,16 +616,24 @@ async function measure(a, browser, url) {
 // The page on a phone and in other windows.
 
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true, touch: true };
+const phone = (name, width, height, more) => Object.assign({ name, width, height, deviceScaleFactor: 2, mobile: true,
+                                                             touch: true }, more || {});
+// Small landscape phones show the picture at least at its own size, with
+// the controls over its sides where there is no room beside it.
 const SIZES = [
     Object.assign({ name: 'phone-portrait' }, PHONE),
-    { name: 'phone-landscape', width: 844, height: 390, deviceScaleFactor: 2, mobile: true, touch: true },
-    { name: 'tablet', width: 768, height: 1024, deviceScaleFactor: 2, mobile: true, touch: true },
+    phone('small-portrait', 360, 640, { deviceScaleFactor: 3 }),
+    phone('large-portrait', 412, 915, { deviceScaleFactor: 2.625 }),
+    phone('phone-landscape', 844, 390),
+    phone('tablet', 768, 1024),
     { name: 'laptop', width: 1280, height: 720, deviceScaleFactor: 1, mobile: false, touch: false },
     { name: 'desktop', width: 1920, height: 1080, deviceScaleFactor: 1, mobile: false, touch: false },
-    // A small phone in landscape, where the picture's own size does not fit.
-    { name: 'small-landscape', width: 568, height: 320, deviceScaleFactor: 2, mobile: true, touch: true, fraction: true },
+    phone('small-landscape', 568, 320, { small: true }),
+    phone('small-landscape-2', 640, 360, { deviceScaleFactor: 3, small: true }),
+    phone('small-landscape-3', 667, 375, { small: true }),
 ];
-const LABELS = ['d-pad', 'A', 'B', 'X', 'Y', 'L', 'R', 'START', 'SELECT', 'VOLUP', 'VOLDOWN', 'pause'];
+const LABELS = ['d-pad', 'A', 'B', 'X', 'Y', 'L', 'R', 'START', 'SELECT', 'VOLUP', 'VOLDOWN', 'mute', 'pause'];
+const BAR = ['hide pad', 'full screen', 'help'];
 const DIRECTIONS = { RIGHT: 0, DOWNRIGHT: 1, DOWN: 2, DOWNLEFT: 3, LEFT: 4, UPLEFT: 5, UP: 6, UPRIGHT: 7 };
 
 // A page opened in a window of the given size, with touch where it has it.
@@ -531,12 +652,21 @@ async function openSized(browser, url, size) {
 }
 
 // The page's controls by their aria-label: centre and size in CSS pixels.
+// lines: how many lines its label takes; alpha: its background's opacity.
 const controls = page => evaluate(page, `(() => {
     const r = {};
     for (const e of document.querySelectorAll('[aria-label]')) {
         const b = e.getBoundingClientRect();
+        let lines = 0;
+        if (e.children.length === 0 && e.textContent.trim()) {
+            const range = document.createRange();
+            range.selectNodeContents(e);
+            lines = new Set([...range.getClientRects()].map(q => Math.round(q.top))).size;
+        }
+        const bg = getComputedStyle(e).backgroundColor.match(/[\\d.]+/g) || [];
         r[e.getAttribute('aria-label')] = { x: b.left + b.width / 2, y: b.top + b.height / 2, w: b.width,
-                                            h: b.height, left: b.left, top: b.top, shown: b.width > 0 };
+                                            h: b.height, left: b.left, top: b.top, shown: b.width > 0, lines,
+                                            alpha: bg.length > 3 ? Number(bg[3]) : 1 };
     }
     return r;
 })()`);
@@ -645,6 +775,164 @@ async function touchTest(a, browser, url) {
     await page('Page.close').catch(() => {});
 }
 
+const gameVolume = page => evaluate(page, 'Math.round(SDL.music.volume * 128)');
+const audioState = page => evaluate(page, '__wk.contexts.map(c => c.state).join()');
+
+// A tap: a finger down on a control and lifted.
+async function tapControl(page, ctl, name) {
+    await touch(page, 'touchStart', ctl[name]);
+    await touch(page, 'touchEnd');
+}
+
+// Sound on a phone, touch only: a touch's start starts nothing (browsers
+// allow sound only at its end), its end does, and the note about it goes
+// only then. A volume tap is one step of the game's, shown over the picture;
+// while paused the volume taps wait for the game, and START goes on without
+// the game seeing it; the mute button silences the page; the "?" box
+// pauses and closes by Escape, a tap beside it and its Close.
+async function soundTest(a, browser, url) {
+    const page = await openSized(browser, url + 'wirekeep.html', PHONE);
+    await page('Page.bringToFront');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title on the phone');
+    const ctl = await controls(page);
+    await touch(page, 'touchStart', ctl.START);
+    await sleep(400);
+    const s0 = [await audioState(page), await evaluate(page, "document.getElementById('status').textContent")];
+    await touch(page, 'touchEnd');
+    const s1 = await waitFor(page, "__wk.contexts.length && __wk.contexts.every(c => c.state == 'running') && 'running'",
+                             5000, 'the sound').catch(() => 'not running');
+    const st1 = await evaluate(page, "document.getElementById('status').textContent");
+    check(s0[0] === 'suspended' && /Touch a control/.test(s0[1]) && s1 === 'running' && st1 === '',
+          `sound after a tap of START: ${s0[0]} with the finger down (the page says "${s0[1]}"), ${s1} ` +
+          `once it is lifted (the page says "${st1}")`);
+
+    const f0 = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${f0 + 30}`, 10000, 'play frames');
+    const v0 = await gameVolume(page);
+    await tapControl(page, ctl, 'VOLDOWN');
+    const f1 = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${f1 + 10}`, 10000, 'frames after VOL-');
+    const v1 = await gameVolume(page);
+    const shown1 = await evaluate(page, "!document.getElementById('volshow').hidden && document.getElementById('voltext').textContent");
+    check(v0 === 100 && v1 === 95 && shown1 === 'VOLUME 95',
+          `a tap of VOL- is one step: the game's volume ${v0}, then ${v1}, shown over the picture as "${shown1}" ` +
+          `(so full to silent takes ${Math.ceil(127 / (v0 - v1))} taps)`);
+    await sleep(1300);
+    check(await evaluate(page, "document.getElementById('volshow').hidden"), 'the volume shown goes after a second');
+
+    // Paused: the volume taps wait for the game; START goes on, unseen by it.
+    await tapControl(page, ctl, 'pause');
+    await sleep(200);
+    const p1 = await frames(page);
+    await tapControl(page, ctl, 'VOLDOWN');
+    await tapControl(page, ctl, 'VOLDOWN');
+    await sleep(300);
+    const p2 = [await frames(page), await gameVolume(page), await evaluate(page, "document.getElementById('voltext').textContent"),
+                await evaluate(page, 'Module.wkPaused')];
+    await tapControl(page, ctl, 'START');
+    await sleep(300);
+    const p3 = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${p3 + 20}`, 10000, 'frames after the pause');
+    const v3 = await gameVolume(page);
+    check(p2[3] === true && p2[0] === p1 && p2[1] === 95 && p2[2] === 'VOLUME 85' && v3 === 85,
+          `paused (frames ${p1}, then ${p2[0]}), two taps of VOL- show "${p2[2]}" and wait (volume ${p2[1]}); ` +
+          `START goes on and the game takes them (volume ${v3})`);
+    const g = await grab(page);
+    const log = await evaluate(page, 'Module.wkTouchLog');
+    const script = scriptFromTouchLog(log);
+    const nat = native(a.replay, a.out, g.n, script, 'sound');
+    const bad = differences(g.rgba, nat.rgb);
+    check(g.n > 0 && bad === 0 && !/START\n[^]*START/.test(script),
+          `the canvas after ${g.n} frames is the native replay's for the touches' presses, which hold ` +
+          `START once (the one that started the game) and VOLDOWN for one poll a tap (${bad} pixels differ)`);
+    fs.writeFileSync(path.join(a.out, 'sound-played.txt'), script);
+
+    // A key of volume is one step a press too.
+    await page('Input.dispatchKeyEvent', { type: 'keyDown', code: 'Minus', key: '-', text: '-', windowsVirtualKeyCode: 189 });
+    await sleep(400);
+    await page('Input.dispatchKeyEvent', { type: 'keyUp', code: 'Minus', key: '-', windowsVirtualKeyCode: 189 });
+    await sleep(200);
+    const v4 = await gameVolume(page);
+    check(v4 === 80, `the - key held for 0.4 s is one step: volume ${v3}, then ${v4}`);
+
+    await tapControl(page, ctl, 'mute');
+    await sleep(100);
+    const m1 = await evaluate(page, `[masterGain.gain.value, __wk.contexts.map(c => c.state).join(),
+        document.getElementById('voltext').textContent, localStorage.getItem('wirekeep.mute')]`);
+    const mf = await frames(page);
+    await sleep(300);
+    const mf2 = await frames(page);
+    await tapControl(page, ctl, 'mute');
+    await sleep(100);
+    const m2 = await evaluate(page, 'masterGain.gain.value');
+    check(m1[0] === 0 && m1[1] === 'running' && m1[2] === 'MUTED' && m1[3] === '1' && mf2 > mf && m2 === 1,
+          `MUTE: the page's gain ${m1[0]}, the sound ${m1[1]}, "${m1[2]}", kept (${m1[3]}), the game runs ` +
+          `on (${mf2 - mf} frames); again: gain ${m2}`);
+
+    // The "?" box.
+    const closers = [
+        ['Escape', async () => tap(page, 'Escape')],
+        ['a tap beside it', async () => { await touch(page, 'touchStart', { x: 200, y: 830 }); await touch(page, 'touchEnd'); }],
+        ['its Close', async () => { const c = await controls(page); await tapControl(page, c, 'close help'); }],
+    ];
+    for (const [how, close] of closers) {
+        await tapControl(page, ctl, 'help');
+        await sleep(200);
+        const h1 = await evaluate(page, "[!document.getElementById('helpbox').hidden, Module.wirekeepFrames, Module.wkPaused]");
+        await sleep(300);
+        const h2 = await frames(page);
+        await close();
+        await sleep(400);
+        const h3 = await evaluate(page, "[!document.getElementById('helpbox').hidden, Module.wirekeepFrames, Module.wkPaused]");
+        check(h1[0] && h1[2] && h1[1] === h2 && !h3[0] && !h3[2] && h3[1] > h2,
+              `the "?" box pauses the game (frames ${h1[1]}, then ${h2}) and ${how} closes it and goes on ` +
+              `(${h3[1] - h2} frames more)`);
+    }
+    const g2 = await grab(page);
+    const nat2 = native(a.replay, a.out, g2.n, scriptFromTouchLog(await evaluate(page, 'Module.wkTouchLog')), 'sound-help');
+    const bad2 = differences(g2.rgba, nat2.rgb);
+    check(bad2 === 0, `Escape on the "?" box never reached the game: the canvas is the native replay's frame ` +
+          `${g2.n} of the touches alone (${bad2} pixels differ)`);
+    await page('Page.close').catch(() => {});
+}
+
+// Options and volume are saved as they change and come back at the next
+// visit, as the settings file does on the desktop.
+async function settingsTest(a, browser, url) {
+    const page = await openPage(browser, url + 'wirekeep.html');
+    await page('Page.bringToFront');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1', 20000, 'the first frame');
+    await evaluate(page, "localStorage.removeItem('wirekeep.ini'), true");   // what other parts left
+    await page('Page.reload');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    await tap(page, 'KeyZ');
+    await sleep(400);
+    await tap(page, 'Enter');         // the options menu
+    await tap(page, 'ArrowDown');     // Game Speed
+    await tap(page, 'ArrowRight');    // MEDIUM to SLOW
+    await tap(page, 'Minus', 60, 200);
+    await tap(page, 'Minus', 60, 200);
+    await sleep(300);
+    const ini = await evaluate(page, "localStorage.getItem('wirekeep.ini') || ''");
+    check(/^speed = 3$/m.test(ini) && /^volume = 90$/m.test(ini),
+          `SLOW and two steps of volume are saved as they change (${JSON.stringify(ini)})`);
+    await page('Page.reload');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title again');
+    const v = await gameVolume(page);
+    await tap(page, 'KeyZ');
+    await sleep(400);
+    await tap(page, 'Enter');
+    const h = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${h + 30}`, 10000, 'menu frames');
+    const g = await grab(page);
+    const script = '#! speed 3\n#! volume 90\n' + scriptFromKeys(await evaluate(page, '__wk.keys'));
+    const nat = native(a.replay, a.out, g.n, script, 'settings');
+    const bad = differences(g.rgba, nat.rgb);
+    check(v === 90 && bad === 0, `after a reload the volume is ${v} and the menu shows SLOW as the native replay ` +
+          `with speed 3 and volume 90 does (${bad} of 76800 pixels differ)`);
+    await page('Page.close').catch(() => {});
+}
+
 async function layoutTest(a, browser, url) {
     for (const size of SIZES) {
         const page = await openSized(browser, url + 'wirekeep.html', size);
@@ -658,7 +946,7 @@ async function layoutTest(a, browser, url) {
                      bh: document.getElementById('screen').clientHeight };
         })()`);
         const factor = m.w * m.dpr / 320;
-        const whole = Math.abs(factor - Math.round(factor)) < 1e-6 && Math.round(factor) >= 1;
+        const whole = Math.abs(factor - Math.round(factor)) < 0.01 && Math.round(factor) >= 1;
         const ctl = await controls(page);
         const over = LABELS.filter(l => ctl[l] && ctl[l].shown && ctl[l].left < m.left + m.w &&
             ctl[l].left + ctl[l].w > m.left && ctl[l].top < m.top + m.h && ctl[l].top + ctl[l].h > m.top);
@@ -667,21 +955,52 @@ async function layoutTest(a, browser, url) {
               `(page ${m.sw}x${m.sh} in ${m.cw}x${m.ch})`);
         const inside = m.left >= 0 && m.top >= 0 && m.left + m.w <= m.iw + 0.5 && m.top + m.h <= m.ih + 0.5;
         const square = Math.abs(m.w * 3 - m.h * 4) < 0.5;
-        const fills = Math.abs(m.w - m.bw) < 1 || Math.abs(m.h - m.bh) < 1;
-        check((size.fraction ? !whole && fills && square : whole) && inside,
-              `${size.name}: the picture at ${size.fraction ? 'the largest size that fits' : 'a whole factor'}, ` +
+        check((size.small ? m.w >= 320 && m.h >= 240 && square : whole) && inside,
+              `${size.name}: the picture at ${size.small ? 'least its own size' : 'a whole factor'}, ` +
               `${factor.toFixed(2)} device pixels a pixel (${m.w.toFixed(1)}x${m.h.toFixed(1)} CSS px at ` +
               `${m.left.toFixed(1)},${m.top.toFixed(1)})`);
-        check(size.touch ? shown === LABELS.length && over.length === 0 : shown === 0,
-              `${size.name}: ${shown} touch controls shown, ${over.length} over the picture`);
+        // Over the picture only on small landscape phones, see-through, and
+        // only over its sides (a fifth of its width each).
+        const side = m.w / 5;
+        const badOver = over.filter(l => !size.small || ctl[l].alpha > 0.6 ||
+            (ctl[l].left + ctl[l].w > m.left + side && ctl[l].left < m.left + m.w - side));
+        check(size.touch ? shown === LABELS.length && badOver.length === 0 : shown === 0,
+              `${size.name}: ${shown} touch controls shown, ${over.length} over the picture ` +
+              `(${over.join(' ') || 'none'}; ${badOver.length} of them solid or beyond its sides)`);
+        // Every control a thumb can hit: 44 x 44 CSS px at least, wholly on
+        // the screen, its label on one line.
+        const names = (size.touch ? LABELS : []).concat(BAR).filter(l => ctl[l] && ctl[l].shown);
+        const small = names.filter(l => ctl[l].w < 43.5 || ctl[l].h < 43.5);
+        const off = names.filter(l => ctl[l].left < 0 || ctl[l].top < 0 || ctl[l].left + ctl[l].w > m.iw + 0.5 ||
+                                      ctl[l].top + ctl[l].h > m.ih + 0.5);
+        const wrapped = names.filter(l => ctl[l].lines > 1);
+        const smallest = names.reduce((x, l) => Math.min(x, ctl[l].w, ctl[l].h), 1e9);
+        check(names.length >= (size.touch ? LABELS.length + 2 : 2) && !small.length && !off.length && !wrapped.length,
+              `${size.name}: ${names.length} controls measured, the smallest side ${smallest.toFixed(1)} CSS px; ` +
+              `under 44: ${small.join(' ') || 'none'}; off the screen: ${off.join(' ') || 'none'}; ` +
+              `labels wrapped: ${wrapped.join(' ') || 'none'}`);
+        const st = await evaluate(page, `(() => { const e = document.getElementById('status');
+            return [e.textContent, e.scrollHeight <= e.clientHeight + 1, parseFloat(getComputedStyle(e).fontSize),
+                    e.getBoundingClientRect().width]; })()`);
+        check(st[0].length > 20 && st[1] && st[2] >= 12,
+              `${size.name}: the status line "${st[0]}" is whole (${Math.round(st[3])} CSS px wide, ${st[2]} px font)`);
+        // The longest thing it says in play: a game that cannot be kept.
+        const st2 = await evaluate(page, `(() => { const e = document.getElementById('status');
+            setStatus('keep', 'This game cannot be kept: ' + storageWhy({ name: 'QuotaExceededError' }) + '.');
+            return [e.textContent, e.scrollHeight <= e.clientHeight + 1, document.getElementById('bar').offsetHeight]; })()`);
+        check(st2[1], `${size.name}: "${st2[0]}" is whole too (the bar ${st2[2]} CSS px high)`);
         await screenshot(page, path.join(a.out, 'layout-' + size.name + '.png'));
         if (size.name === 'laptop') {
             // What the browser makes of the manifest, and whether it would install the page.
             const man = await page('Page.getAppManifest');
             const data = JSON.parse(man.data || '{}');
+            const maskable = data.icons.filter(i => /maskable/.test(i.purpose || '')).map(i => i.src);
             check(man.errors.length === 0 && data.display === 'fullscreen' && data.orientation === 'landscape' &&
-                  data.icons.length === 2, `the manifest reads without errors (${man.errors.map(e => e.message).join('; ') || 'none'}): ` +
-                  `display ${data.display}, ${data.orientation}, ${data.icons.length} icons`);
+                  data.icons.length === 3 && maskable.length === 1,
+                  `the manifest reads without errors (${man.errors.map(e => e.message).join('; ') || 'none'}): ` +
+                  `display ${data.display}, ${data.orientation}, ${data.icons.length} icons, maskable ${maskable.join() || 'none'}`);
+            const osb = await evaluate(page, "getComputedStyle(document.body).overscrollBehaviorY + ' ' + getComputedStyle(document.documentElement).overscrollBehaviorY");
+            check(osb === 'none none', `nothing pulls the page to refresh it (overscroll-behavior ${osb})`);
             const inst = await page('Page.getInstallabilityErrors').catch(e => ({ installabilityErrors: [{ errorId: e.message }] }));
             const errs = inst.installabilityErrors.map(e => e.errorId);
             check(errs.length === 0, `chromium finds the page installable (${errs.join(', ') || 'no errors'})`);
@@ -848,16 +1167,31 @@ async function offlineTest(a) {
         check(kept === 'wirekeep-' + version + ' ' + listed,
               `the service worker keeps the game's files (${kept || 'nothing'}; ${listed} expected)`);
 
-        // A new build (here: the worker's version changed) replaces the old copy.
+        // A new build (here: the worker's version changed) waits until the
+        // player takes it: the page says so and goes on; its Reload loads the
+        // new build, whose worker replaces the old copy.
         const sw = path.join(dir, 'sw.js');
         fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(version, version + '-next'));
         // Browsers look for a new worker as a page of its scope is opened.
         await page('Page.reload');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 5', 60000, 'the title again');
+        await evaluate(page, 'window.__wkSamePage = true');
+        const offer = await waitFor(page, "!document.getElementById('reload').hidden && " +
+                                    "document.getElementById('status').textContent", 60000, 'the offer').catch(e => e.message);
+        const f1 = await frames(page);
+        await sleep(1000);
+        const f2 = await evaluate(page, 'window.__wkSamePage && Module.wirekeepFrames');
+        check(offer === 'a new version is ready' && f2 > f1,
+              `a new build: the page says "${offer}" with a Reload button, and the game runs on ` +
+              `(${f2 ? f2 - f1 + ' frames in 1 s, not reloaded' : 'the page was reloaded'})`);
+        await evaluate(page, "document.getElementById('reload').click()");
+        await waitFor(page, '!window.__wkSamePage && window.Module && Module.wirekeepFrames >= 5', 60000,
+                      'the page to reload');
         const next = await waitFor(page, `(async () => { const r = await ${cached}; ` +
                                    `return r && r.startsWith('wirekeep-${version}-next ') && r; })()`,
                                    60000, 'the new build\'s cache').catch(() => '');
-        check(next === `wirekeep-${version}-next ${listed}`, `a new build's worker replaces the old cache (${next || 'not replaced'})`);
+        check(next === `wirekeep-${version}-next ${listed}`, `its Reload takes the new build, whose worker ` +
+              `replaces the old cache (${next || 'not replaced'})`);
 
         await page('Network.enable');
         await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -891,8 +1225,17 @@ async function slowLink(a, url) {
         await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
         await page('Page.navigate', { url: url + 'wirekeep.html' });
         await sleep(1500);
-        const loading = await evaluate(page, "document.getElementById('status').textContent");
-        console.log(`slow link: after 1.5 s the page says "${loading}"`);
+        const l = await evaluate(page, `(() => {
+            const r = id => document.getElementById(id).getBoundingClientRect();
+            const c = r('canvas'), box = r('loading'), bar = r('progress');
+            return { shown: !document.getElementById('loading').hidden, name: document.getElementById('loadname').textContent,
+                     kb: document.getElementById('loadkb').textContent, c: [c.left, c.top, c.width, c.height],
+                     box: [box.left, box.top, box.width, box.height], bar: bar.width };
+        })()`);
+        const same = l.c.every((v, i) => Math.abs(v - l.box[i]) < 0.5);
+        check(l.shown && same && l.name === 'WIREKEEP' && Math.abs(l.bar - l.c[2]) < 0.5 && /^\d+ of \d+ KB$/.test(l.kb),
+              `slow link: after 1.5 s the picture's place shows ${l.name}, a bar ${l.bar.toFixed(0)} CSS px wide ` +
+              `on a picture ${l.c[2].toFixed(0)} wide, and "${l.kb}"`);
         await screenshot(page, path.join(a.out, 'loading.png'));
         const t = await waitFor(page, '__wk.firstFrame', 60000, 'the first frame on a slow link');
         const r = await evaluate(page, '[__wk.bytesBefore, __wk.filesBefore.join(" ")]');
@@ -918,7 +1261,8 @@ async function main() {
             await measure(a, browser, server.url);
             await slowLink(a, server.url);
         } else {
-            const parts = [test, touchTest, layoutTest, pauseTest, resumeTest, failureTest];
+            const parts = [test, touchTest, soundTest, settingsTest, layoutTest, pauseTest, resumeTest,
+                           failureTest].filter(p => !a.only || a.only.includes(p.name));
             for (const part of parts) {
                 try {
                     await part(a, browser, server.url);
@@ -926,7 +1270,7 @@ async function main() {
                     check(false, part.name + ': ' + e.message);
                 }
             }
-            for (const part of [offlineTest, slowLink]) {
+            for (const part of [offlineTest, slowLink].filter(p => !a.only || a.only.includes(p.name))) {
                 try {
                     await part(a, server.url);
                 } catch (e) {

@@ -2,7 +2,9 @@
 // and served from there, so that the game starts again without a network.
 // tools/web/build.sh writes the build's version (a digest of its files) and
 // their names below; a new build is a new worker with a cache of its own,
-// and the old cache goes when it takes over.
+// and the old cache goes when it takes over. A worker that finds another in
+// charge waits until the page asks it to take over (the player's Reload):
+// a new version never replaces the game under the player.
 'use strict';
 
 const VERSION = '@VERSION@';
@@ -12,8 +14,12 @@ const CACHE = 'wirekeep-' + VERSION;
 self.addEventListener('install', event => {
     // Asked anew (or confirmed unchanged) from the server, never an older copy.
     event.waitUntil(caches.open(CACHE)
-        .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' }))))
-        .then(() => self.skipWaiting()));
+        .then(cache => cache.addAll(FILES.map(f => new Request(f, { cache: 'no-cache' })))));
+});
+
+self.addEventListener('message', event => {
+    if (event.data === 'take over')
+        self.skipWaiting();
 });
 
 self.addEventListener('activate', event => {

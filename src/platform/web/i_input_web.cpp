@@ -77,7 +77,13 @@ EM_JS(void, WebKeyboardOpen, (), {
             if (b.length == 0)
                 return;
             e.preventDefault(); // no scrolling on the arrows, no focus moving on Tab
-            if (!Module.wkHeld[e.code])
+            // A volume key is one step a press (and a step a repeat while
+            // held), handed over by the page.
+            var vol = b.filter(function(x) { return x == 16 || x == 17; });
+            b = b.filter(function(x) { return x != 16 && x != 17; });
+            if (vol.length > 0 && Module.wkVolumePress)
+                Module.wkVolumePress(vol[0]);
+            if (b.length > 0 && !Module.wkHeld[e.code])
                 Module.wkHeld[e.code] = b;
         });
     window.addEventListener(
@@ -125,11 +131,20 @@ EM_JS(void, WebReadPads, (uint8_t * buttons, int8_t *axes), {
 });
 
 // The page's touch controls: Module.wkTouch holds, for every finger on a
-// control, the buttons it presses; the page keeps it up to date.
+// control, the buttons it presses; the page keeps it up to date. The volume
+// buttons are pressed for one poll a press, taken here in order from
+// Module.wkPulses: the game steps the volume once a poll while one is held.
 EM_JS(void, WebReadTouch, (uint8_t * buttons), {
     var held = Module.wkTouch || {};
     for (var id in held)
         held[id].forEach(function(b) { HEAPU8[buttons + b] = 1; });
+    var pulses = Module.wkPulses;
+    if (pulses && pulses.length > 0) {
+        var b = pulses.shift();
+        HEAPU8[buttons + b] = 1;
+        if (Module.wkPulseTaken)
+            Module.wkPulseTaken(b);
+    }
 });
 
 void I_OpenDevices()

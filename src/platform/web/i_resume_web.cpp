@@ -1,8 +1,11 @@
-// The page keeps a game in progress in the browser's local storage, as
-// base64 text under "wirekeep.resume": a snapshot is 144 KB, 192 KB so
-// written, well inside what browsers allow a page. A page is not closed
-// the way a program ends, so the page asks for the game to be kept when it
-// is hidden or left (page.js), besides the game's own moments.
+// The page keeps a game in progress in the browser's database (IndexedDB)
+// under "wirekeep.resume", each write a transaction committed with strict
+// durability where the browser has it (page.js). The database answers
+// only later, so the page reads every kept game before the game starts
+// (Module.wkKept) and the reading here is of that copy; a write hands the
+// bytes over at once and page.js names a failure in its status line. A page
+// is not closed the way a program ends, so the page asks for the game to be
+// kept when it pauses, is hidden or is left, besides the game's own moments.
 
 #include "platform/i_resume.h"
 
@@ -18,76 +21,32 @@ void (*i_keepnow)();
 // its === operators.
 // clang-format off
 
-// The decoded size of what is stored under key; -1 when nothing is, or the
-// storage is off or holds something that is not base64.
+// The size of the game kept under key; -1 when there is none.
 EM_JS(int, WebKeptSize, (const char *key), {
-    try {
-        var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text === null)
-            return -1;
-        return atob(text).length;
-    } catch (e) {
-        return -1;
-    }
+    var b = Module.wkKept && Module.wkKept[UTF8ToString(key)];
+    return b ? b.length : -1;
 });
 
 EM_JS(void, WebLoadKept, (const char *key, char *to, int n), {
-    var bytes = atob(window.localStorage.getItem(UTF8ToString(key)));
-    for (var i = 0; i < n && i < bytes.length; i++)
-        HEAPU8[to + i] = bytes.charCodeAt(i);
+    HEAPU8.set(Module.wkKept[UTF8ToString(key)].subarray(0, n), to);
 });
 
-// A store asked for at a wave's start waits for the browser's next idle
-// moment: the bytes are taken at once, but their encoding and the storage's
-// own write (13-49 ms measured in headless Chromium) stay off the frame's
-// deadline. A newer store, or the game forgotten, cancels one that waits.
-
-// 1 when stored (or to be stored later); 0 when the storage is off or full.
-EM_JS(int, WebStoreKept, (const char *key, const char *from, int n, int later), {
-    if (Module.wkKeepLater) {
-        Module.wkKeepLater();
-        Module.wkKeepLater = null;
-    }
-    var name = UTF8ToString(key);
-    var bytes = HEAPU8.slice(from, from + n);
-    function store() {
-        Module.wkKeepLater = null;
-        var parts = [];
-        for (var i = 0; i < n; i += 0x8000)
-            parts.push(String.fromCharCode.apply(null, bytes.subarray(i, Math.min(n, i + 0x8000))));
-        try {
-            window.localStorage.setItem(name, btoa(parts.join("")));
-            return 1;
-        } catch (e) {
-            if (later && Module.printErr)
-                Module.printErr("wirekeep: the game was not kept: the browser's storage is off or full");
-            return 0;
-        }
-    }
-    if (!later)
-        return store();
-    if (window.requestIdleCallback) {
-        var id = window.requestIdleCallback(store, { timeout: 2000 });
-        Module.wkKeepLater = function() { window.cancelIdleCallback(id); };
-    } else {
-        var t = setTimeout(store, 0);
-        Module.wkKeepLater = function() { clearTimeout(t); };
-    }
-    return 1;
+// 1 when handed to the database; 0 when the page has none (storage off).
+EM_JS(int, WebStoreKept, (const char *key, const char *from, int n), {
+    if (!Module.wkWriteKept)
+        return 0;
+    return Module.wkWriteKept([[UTF8ToString(key), HEAPU8.slice(from, from + n)]]) ? 1 : 0;
 });
 
+// Moves what is kept under from to to (nothing when to is empty), in one write.
 EM_JS(void, WebMoveKept, (const char *from, const char *to), {
-    if (Module.wkKeepLater) {
-        Module.wkKeepLater();
-        Module.wkKeepLater = null;
-    }
-    try {
-        var text = window.localStorage.getItem(UTF8ToString(from));
-        window.localStorage.removeItem(UTF8ToString(from));
-        if (text !== null && UTF8ToString(to).length > 0)
-            window.localStorage.setItem(UTF8ToString(to), text);
-    } catch (e) {
-    }
+    if (!Module.wkWriteKept)
+        return;
+    var f = UTF8ToString(from), t = UTF8ToString(to), b = Module.wkKept[f];
+    var changes = [[f, null]];
+    if (b && t.length > 0)
+        changes.push([t, b]);
+    Module.wkWriteKept(changes);
 });
 
 // clang-format on
@@ -129,10 +88,11 @@ std::string I_SetAside(const std::string &path, const std::string &aside)
     return "";
 }
 
+// The database writes off the page's thread either way.
 void I_KeepGame(const std::string &path, const std::string &bytes, bool background)
 {
-    if (!WebStoreKept(path.c_str(), bytes.data(), (int)bytes.size(), background))
-        fprintf(stderr, "wirekeep: the game was not kept: the browser's storage is off or full\n");
+    if (!WebStoreKept(path.c_str(), bytes.data(), (int)bytes.size()))
+        fprintf(stderr, "wirekeep: the game was not kept: the browser's storage is off\n");
 }
 
 bool I_FinishKeeping(std::string *)
