@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "core/hooks.h"
 #include "core/sound.h"
 #include "game/game.h"
 #include "game/keep.h"
@@ -51,7 +50,6 @@ struct KeptGameTest : ::testing::Test {
     void TearDown() override
     {
         I_FinishKeeping();
-        hooks.frameend = nullptr;
         i_keepnow = nullptr;
         i_scriptinput = nullptr;
         mmkept = mmcontinue = 0;
@@ -68,8 +66,7 @@ struct KeptGameTest : ::testing::Test {
         for (int b : down)
             held[b] = 1;
         GameTick();
-        if (hooks.frameend)
-            hooks.frameend();
+        KeepFrameEnd();
     }
     // A button pressed for one frame and released in the next.
     void Press(int b)

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/hooks.h"
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
@@ -161,11 +160,10 @@ static void KeepPrevious()
     keptfile = false;
 }
 
-//
-// KeepFrameEnd: after every frame, once the mode of the next one is known.
-//
-static void KeepFrameEnd()
+void KeepFrameEnd()
 {
+    if (keptpath.empty())
+        return;
     if (mmcontinue) {
         Continue();
         Note();
@@ -266,7 +264,6 @@ std::string KeepStart(bool offer)
         keptpath = beside;
         offer = false;
     }
-    hooks.frameend = KeepFrameEnd;
     i_keepnow = KeepNow;
 
     std::string bytes;

@@ -9,9 +9,12 @@
 // it as CONTINUE; without (--new, or a demo being recorded, whose game must
 // start as the replay tool starts it) it stays untouched until a new game
 // replaces it. With --resume FILE the game in FILE goes on at once. Empty,
-// or why --resume FILE cannot be taken (the caller stops the game). From
-// here on the game is kept after every frame (hooks.frameend).
+// or why --resume FILE cannot be taken (the caller stops the game).
 std::string KeepStart(bool offer);
+// After every frame, once the mode of the next one is known: keeps the game
+// at a wave's start and when it is left, goes on with it when CONTINUE was
+// chosen.
+void KeepFrameEnd();
 // The snapshot this run went on from at start (--resume), as it stood once
 // the settings file's options were applied; empty when there is none.
 const std::string &KeptResumedFrom();

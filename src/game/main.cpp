@@ -105,6 +105,25 @@ static void ResumePlayback()
         GameLoopEnabled = 0;
 }
 
+//
+// FrameEnd: after every frame, the kept game's moment, and options that
+// changed handed to the platform (the page saves them at once).
+//
+static I_GameOptions lastoptions;
+
+static void FrameEnd()
+{
+    KeepFrameEnd();
+    const I_GameOptions now = CurrentOptions();
+    for (const I_OptionField &f : i_optionfields) {
+        if (now.*f.field != lastoptions.*f.field) {
+            lastoptions = now;
+            I_OptionsChanged(startoptions, now);
+            break;
+        }
+    }
+}
+
 // A volume button pressed while the game is paused: the step a frame's poll
 // would make.
 static void PausedVolume(int step)
@@ -132,6 +151,8 @@ static void StartDemo()
     std::string refused = KeepStart(!i_newgame && !i_recordpath);
     if (!refused.empty())
         Refuse(refused);
+    lastoptions = CurrentOptions();
+    hooks.frameend = FrameEnd;
     if (!i_recordpath)
         return;
     const std::string &resumedfrom = KeptResumedFrom();

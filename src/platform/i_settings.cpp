@@ -587,3 +587,7 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::
     settingsexisted = true;
     return true;
 }
+
+// The desktop saves its settings once, when the game ends.
+void I_OptionsChanged(const I_GameOptions &, const I_GameOptions &)
+{}

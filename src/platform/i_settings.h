@@ -62,6 +62,9 @@ extern const char *i_playbackpath; // --playback FILE, or null
 // *failure too, when given, for the game to show on its screen.
 bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now,
                      std::string *failure = nullptr);
+// The game's options changed while it runs: the page, which is never told
+// that it ends, saves them at once; the desktop saves when the game ends.
+void I_OptionsChanged(const I_GameOptions &start, const I_GameOptions &now);
 
 // Limits on the settings file: its size, and the warnings shown for it.
 constexpr size_t I_MAXSETTINGSBYTES = 1u << 20;

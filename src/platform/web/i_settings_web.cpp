@@ -68,3 +68,9 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::
     WebSaveSettings(text.c_str());
     return true;
 }
+
+// A page is never told that it ends: its options are saved as they change.
+void I_OptionsChanged(const I_GameOptions &start, const I_GameOptions &now)
+{
+    I_WriteSettings(start, now);
+}
