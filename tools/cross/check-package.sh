@@ -100,8 +100,10 @@ if [ "$CROSS_ARCH" = armhf ]; then
     echo "$attrs" | grep -q "Tag_CPU_arch: v7" || fail "the armhf game does not say ARMv7: $attrs"
     echo "$attrs" | grep -q "Tag_Advanced_SIMD_arch: NEON" || fail "the armhf game does not say NEON: $attrs"
     echo "$attrs" | grep -q "Tag_FP_arch: VFPv3" || fail "the armhf game does not say VFPv3: $attrs"
+    "$CROSS_TRIPLET-readelf" -h "$dir/port/wirekeep/wirekeep.armhf" | grep -q "hard-float ABI" ||
+        fail "the armhf game is not of the hard-float ABI armhf's loader asks for"
     neon=$("$CROSS_TRIPLET-objdump" -d "$dir/port/wirekeep/wirekeep.armhf" | grep -cE '\sv[a-z0-9.]+\s.*\bq[0-9]+' || true)
-    echo "armhf game: ARMv7-A, VFPv3, NEON in its attributes; $neon instructions on NEON's q registers"
+    echo "armhf game: hard-float ABI; ARMv7-A, VFPv3, NEON in its attributes; $neon instructions on NEON's q registers"
 fi
 
 # --- 1. Symbol versions and needed libraries, file by file -------------------
