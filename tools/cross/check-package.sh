@@ -395,10 +395,12 @@ grep -qx "pm_finish" "$pm/calls.txt" || fail "the launcher did not call pm_finis
 [ -f "$card/ports/wirekeep/conf/wirekeep/wirekeep.ini" ] || fail "no settings written on the stop signal"
 first=$(frame)
 # The cursor the hat moved, from the kept game (the native replay tool reads it).
-build/wirekeep-replay --resume "$kept" --frames $((first + 1)) --state $((first + 1)):"$dir/kept1.json" >/dev/null
+build/wirekeep-replay --resume "$kept" --frames $((first + 1)) --state $((first + 1)):"$dir/kept1.json" \
+    > "$dir/replay.txt" 2>&1 || { cat "$dir/replay.txt" >&2; fail "the kept game could not be read"; }
 # Where a new game's cursor starts: the native replay tool, START on the title.
 printf '60\n10 START\n200\n' > "$dir/new-game.txt"
-build/wirekeep-replay --frames 270 --script "$dir/new-game.txt" --state 270:"$dir/new-game.json" >/dev/null
+build/wirekeep-replay --frames 270 --script "$dir/new-game.txt" --state 270:"$dir/new-game.json" \
+    > "$dir/replay.txt" 2>&1 || { cat "$dir/replay.txt" >&2; fail "the replay tool would not start a new game"; }
 cursor=$(python3 - "$dir/new-game.json" "$dir/kept1.json" <<'PY'
 import json, sys
 new, kept = (json.load(open(f)) for f in sys.argv[1:3])
