@@ -70,6 +70,24 @@ older_or_same() { [ "$(printf '%s\n%s\n' "$1" "$2" | newest)" = "$2" ]; }
 
 # --- 0. PortMaster's rules -----------------------------------------------------
 python3 tools/cross/portmaster.py check "$submission" || fail "the port breaks PortMaster's rules"
+# ... and the checker fails each fault the issue found in the old package.
+fault() { # fault WHAT COMMAND: the submission with one fault, refused
+    rm -rf "$dir/faulty"
+    cp -a "$submission" "$dir/faulty"
+    (cd "$dir/faulty" && eval "$2")
+    if python3 tools/cross/portmaster.py check "$dir/faulty" > "$dir/faulty.txt" 2>&1; then
+        fail "PortMaster's rules took a port with $1"
+    fi
+    rm -rf "$dir/faulty"
+}
+fault "a 320x240 screenshot" 'convert screenshot.png -scale 50% screenshot.png'
+fault "port.json inside the port folder" 'mv port.json wirekeep/'
+fault "no gameinfo.xml" 'rm gameinfo.xml'
+fault "licences/ for licenses/" 'mv wirekeep/licenses wirekeep/licences'
+fault "a game for an architecture port.json does not name" 'sed -i "s/\"aarch64\"/\"x86_64\"/" port.json'
+fault "an item that is not there" 'sed -i "s/\"wirekeep\"$/\"wirekeep-data\"/" port.json'
+fault "a genre PortMaster does not know" 'sed -i "s/\"strategy\"/\"tower defence\"/" port.json'
+fault "gameinfo.xml naming another script" 'sed -i "s#./Wirekeep.sh#./Other.sh#" gameinfo.xml'
 python3 tools/cross/portmaster.py zip "$submission" "$dir/remade.zip"
 python3 - "$zip" "$dir/remade.zip" <<'PY' || fail "the zip is not the one PortMaster's release build makes of the submission folder"
 import sys, zipfile
