@@ -33,8 +33,10 @@
 #    alone, a joystick SDL has no mapping for (SDL's virtual joystick,
 #    tools/cross/vpad.c): START starts it, the hat moves the cursor. A stop
 #    signal to the launcher ends the game, which keeps its game and
-#    settings; started again, the pad's START goes on with the kept game,
-#    which runs on (its frame counter, kept at the next stop, has moved on).
+#    settings; started again, with the firmware's mapping now naming the
+#    pad (START on a button the plain layout leaves out), the pad's START
+#    goes on with the kept game, which runs on (its frame counter, kept at
+#    the next stop, has moved on).
 # WIREKEEP_CHECK_NO_COMPARE=1 leaves out step 3; WIREKEEP_CHECK_AS_NOBODY=1
 # makes the folder read-only as it does where no mount is allowed.
 set -e
@@ -298,9 +300,11 @@ control=$pm/data/PortMaster
 mkdir -p "$card/ports" "$card/ROMS/Ports" "$control" "$pm/home"
 (cd "$card/ports" && unzip -q "$zip")
 mv "$card/ports/Wirekeep.sh" "$card/ROMS/Ports/Wirekeep.sh"
-# A pad the handheld does not have, as the firmware would describe its own:
-# passed on to SDL untouched.
+# The firmware's description of the handheld's pad (get_controls reads it
+# from mapping.txt): first a pad the handheld does not have, passed on to SDL
+# untouched; later the virtual pad itself, with its buttons elsewhere.
 mapping="03000000de280000ff11000001000000,Check Pad,a:b1,b:b0,x:b3,y:b2,back:b6,start:b7,platform:Linux,"
+echo "$mapping" > "$pm/mapping.txt"
 cat > "$control/control.txt" <<EOF
 #!/bin/bash
 # A stand-in for PortMaster's control.txt, for the package check: what
@@ -316,7 +320,7 @@ get_controls() {
     DEVICE_ARCH=$machine
     ANALOGSTICKS=2
     LOWRES=N
-    sdl_controllerconfig="$mapping"
+    sdl_controllerconfig="\$(cat "$pm/mapping.txt")"
     echo "get_controls" >> "$pm/calls.txt"
 }
 pm_finish() {
@@ -356,7 +360,7 @@ tap() { # tap BUTTON: pressed for half a second
     pad "b $1 0"
     sleep 0.7
 }
-A=0 START=7 HAT_RIGHT=2 HAT_DOWN=4
+START=7 HAT_RIGHT=2 HAT_DOWN=4
 
 play() { # play LOG: the launcher as the firmware's menu starts it
     : > "$pm/calls.txt"
@@ -431,14 +435,19 @@ PY
 ) || fail "the pad did not play the game"
 echo "a game started by the pad's START and played by its hat (the cursor from $cursor cells), kept by the stop signal at frame $first"
 
-# Started again: START goes on with the kept game, which runs on.
+# Started again, the firmware now describing the virtual pad (its GUID as the
+# log gave it) with START on button 11, which the plain layout leaves out:
+# START goes on with the kept game, which runs on.
+guid=$(sed -n 's/^wirekeep: pad 0 (\([0-9a-f]*\)) has no controller mapping.*/\1/p' "$log" | head -1)
+echo "$guid,Check Virtual Pad,a:b9,b:b8,back:b10,start:b11,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,platform:Linux," > "$pm/mapping.txt"
 play "$dir/pad2.txt"
-tap $START
+tap 11
 sleep 6
 import -window root "$dir/pad-continued.png"
 stop
 cat "$dir/pad2.txt"
+! grep -q "has no controller mapping" "$log" || fail "the firmware's mapping of the pad did not reach SDL"
 second=$(frame)
 [ "$second" -gt $((first + 30)) ] ||
     fail "the kept game did not go on after START: kept at frame $second, first kept at $first"
-echo "$CROSS_ARCH port under PortMaster (launcher and port folder apart): played by a pad SDL does not know, kept by the launcher's stop signal at frame $first, continued by START and kept again at frame $second; screenshots $dir/pad-play.png, $dir/pad-continued.png"
+echo "$CROSS_ARCH port under PortMaster (launcher and port folder apart): played by a pad SDL does not know, kept by the launcher's stop signal at frame $first, continued by START (on the button the firmware's mapping names) and kept again at frame $second; screenshots $dir/pad-play.png, $dir/pad-continued.png"
