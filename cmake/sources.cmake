@@ -24,7 +24,7 @@ set(WIREKEEP_PLATFORM_SDL
   ${p}/sdl_display.cpp ${p}/i_png.cpp ${p}/i_settings.cpp ${p}/i_resume.cpp
   ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
-set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp)
+set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_padlayout.cpp)
 set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/i_video.cpp ${p}/i_sdl2.cpp ${p}/null/i_console_null.cpp)
 # The handheld console: the same, and its hardware for the game.
 set(WIREKEEP_PLATFORM_CONSOLE

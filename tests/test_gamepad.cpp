@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <dlfcn.h>
 #include <thread>
 
 #include "core/sound.h"
 #include "platform/i_desktop.h"
+#include "platform/i_padlayout.h"
 #include "testutil.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct Sdl2Pads {
     void *(*open)(int device);
     void (*close)(void *joy);
     int (*setbutton)(void *joy, int button, uint8_t value);
+    int (*sethat)(void *joy, int hat, uint8_t value);
+    int (*setaxis)(void *joy, int axis, int16_t value);
 
     bool Load()
     {
@@ -36,7 +40,9 @@ struct Sdl2Pads {
         close = reinterpret_cast<decltype(close)>(dlsym(lib, "SDL_JoystickClose"));
         setbutton =
             reinterpret_cast<decltype(setbutton)>(dlsym(lib, "SDL_JoystickSetVirtualButton"));
-        return initsubsystem && attach && detach && open && close && setbutton;
+        sethat = reinterpret_cast<decltype(sethat)>(dlsym(lib, "SDL_JoystickSetVirtualHat"));
+        setaxis = reinterpret_cast<decltype(setaxis)>(dlsym(lib, "SDL_JoystickSetVirtualAxis"));
+        return initsubsystem && attach && detach && open && close && setbutton && sethat && setaxis;
     }
 };
 
@@ -247,6 +253,122 @@ TEST(Gamepad, OnePressOfAVolumeButtonIsOneStep)
     EXPECT_GE(presses, 8);
     i_scriptinput = nullptr;
     SetVolume(100);
+}
+
+// A joystick SDL has no mapping for: its first eight buttons are A, B, X,
+// Y, L, R, SELECT and START, its hat or its first two axes the d-pad.
+TEST(Gamepad, TheDefaultLayoutOfAPadSDLDoesNotKnow)
+{
+    const char *guid = "0300000012340000abcd000000000000";
+    const struct {
+        const char *what, *name;
+        int buttons, hats, axes;
+        const char *mapping;
+    } cases[] = {
+        {"a handheld's pad", "gpio-keys", 16, 1, 2,
+         "0300000012340000abcd000000000000,gpio-keys,a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,"
+         "rightshoulder:b5,back:b6,start:b7,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"
+         "leftx:a0,lefty:a1,"},
+        {"no hat: the axes steer", "Pad", 8, 0, 4,
+         "0300000012340000abcd000000000000,Pad,a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,"
+         "rightshoulder:b5,back:b6,start:b7,leftx:a0,lefty:a1,"},
+        {"six buttons, no stick", "Six", 6, 1, 0,
+         "0300000012340000abcd000000000000,Six,a:b0,b:b1,x:b2,y:b3,leftshoulder:b4,"
+         "rightshoulder:b5,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"},
+        {"commas end a field, so they leave the name", "Pad, rev. 2", 4, 0, 2,
+         "0300000012340000abcd000000000000,Pad rev. 2,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,"},
+        {"no name", nullptr, 4, 0, 0,
+         "0300000012340000abcd000000000000,Unknown pad,a:b0,b:b1,x:b2,y:b3,"},
+    };
+    for (const auto &c : cases) {
+        char mapping[512];
+        I_DefaultPadMapping(mapping, sizeof(mapping), guid, c.name, c.buttons, c.hats, c.axes);
+        EXPECT_STREQ(mapping, c.mapping) << c.what;
+    }
+    // Cut short, never past the end.
+    char small[40];
+    memset(small, 'x', sizeof(small));
+    I_DefaultPadMapping(small, 36, guid, "gpio-keys", 16, 1, 2);
+    EXPECT_EQ(strlen(small), 35u);
+    EXPECT_EQ(small[36], 'x');
+}
+
+// The same, played: a plain joystick of SDL 2's (not a game controller)
+// gives the game its buttons once it is plugged in.
+TEST(Gamepad, APadSDLDoesNotKnowPlaysWithTheDefaultLayout)
+{
+    StartDummySDL();
+    Sdl2Pads sdl2;
+    if (!sdl2.Load())
+        GTEST_SKIP() << "no SDL 2 beneath the compatibility layer";
+    ASSERT_EQ(sdl2.initsubsystem(0x200), 0);
+    i_scriptinput = nullptr;
+    void *joy = I_OpenJoystick();
+
+    int device = sdl2.attach(0 /* an unknown joystick */, 2, 10, 1);
+    ASSERT_GE(device, 0);
+    void *pad = sdl2.open(device);
+    ASSERT_NE(pad, nullptr);
+    I_PadsChanged();
+    I_JoystickUpdate();
+    EXPECT_EQ(Held(joy), 0u);
+
+    enum { BUTTON, HAT, AXIS };
+    const struct {
+        const char *what;
+        int kind, which, value;
+        uint32_t held;
+    } steps[] = {
+        {"button 0 is A", BUTTON, 0, 1, 1u << JB_A},
+        {"button 1 is B", BUTTON, 1, 1, 1u << JB_A | 1u << JB_B},
+        {"both let go", BUTTON, 0, 0, 1u << JB_B},
+        {"", BUTTON, 1, 0, 0},
+        {"button 2 is X", BUTTON, 2, 1, 1u << JB_X},
+        {"", BUTTON, 2, 0, 0},
+        {"button 3 is Y", BUTTON, 3, 1, 1u << JB_Y},
+        {"", BUTTON, 3, 0, 0},
+        {"button 4 is L", BUTTON, 4, 1, 1u << JB_L},
+        {"", BUTTON, 4, 0, 0},
+        {"button 5 is R", BUTTON, 5, 1, 1u << JB_R},
+        {"", BUTTON, 5, 0, 0},
+        {"button 7 is START", BUTTON, 7, 1, 1u << JB_START},
+        {"", BUTTON, 7, 0, 0},
+        {"button 8 is nothing", BUTTON, 8, 1, 0},
+        {"", BUTTON, 8, 0, 0},
+        {"the hat's up", HAT, 0, 0x01, 1u << JB_UP},
+        {"the hat's down and left", HAT, 0, 0x0c, 1u << JB_DOWN | 1u << JB_LEFT},
+        {"the hat let go", HAT, 0, 0, 0},
+        {"the stick right", AXIS, 0, 32767, 1u << JB_RIGHT},
+        {"the stick back", AXIS, 0, 0, 0},
+        {"the stick up", AXIS, 1, -32768, 1u << JB_UP},
+        {"the stick back again", AXIS, 1, 0, 0},
+    };
+    for (const auto &s : steps) {
+        switch (s.kind) {
+        case BUTTON:
+            ASSERT_EQ(sdl2.setbutton(pad, s.which, s.value), 0) << s.what;
+            break;
+        case HAT:
+            ASSERT_EQ(sdl2.sethat(pad, s.which, s.value), 0) << s.what;
+            break;
+        case AXIS:
+            ASSERT_EQ(sdl2.setaxis(pad, s.which, s.value), 0) << s.what;
+            break;
+        }
+        I_JoystickUpdate();
+        EXPECT_EQ(Held(joy), s.held) << s.what;
+    }
+    // SELECT alone is held back by the way out only together with START.
+    ASSERT_EQ(sdl2.setbutton(pad, 6, 1), 0);
+    I_JoystickUpdate();
+    EXPECT_EQ(Held(joy), 1u << JB_SELECT) << "button 6 is SELECT";
+    ASSERT_EQ(sdl2.setbutton(pad, 6, 0), 0);
+
+    sdl2.close(pad);
+    ASSERT_EQ(sdl2.detach(device), 0);
+    I_PadsChanged();
+    I_JoystickUpdate();
+    EXPECT_EQ(Held(joy), 0u);
 }
 
 } // namespace

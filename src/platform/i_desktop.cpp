@@ -6,6 +6,7 @@
 #include "platform/i_input.h"
 #include "platform/i_mixer.h"
 #include "platform/i_pace.h"
+#include "platform/i_padlayout.h"
 #include "platform/i_renderer.h"
 #include "platform/i_system.h"
 
@@ -179,6 +180,7 @@ int I_Init()
 {
     SetDesktopDefaults();
     Uint32 video = I_VideoNeedsSDL() ? SDL_INIT_VIDEO : 0;
+    I_LayOutUnknownPads();
     int r = SDL_Init(video | SDL_INIT_JOYSTICK);
     if (video)
         CheckDisplay(r == 0);

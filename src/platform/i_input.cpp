@@ -4,6 +4,7 @@
 #include "platform/i_input.h"
 #include "platform/i_desktop.h"
 #include "platform/i_display.h"
+#include "platform/i_padlayout.h"
 #include "platform/i_resume.h"
 #include "platform/i_system.h"
 
@@ -110,6 +111,7 @@ static void RescanPads()
         return;
     vpad.pad = nullptr; // the old handle goes with the joystick part
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    I_LayOutUnknownPads();
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0)
         OpenPad();
 }

@@ -46,17 +46,30 @@ wirekeep_cross_run()
     "$CROSS_QEMU" -L "$CROSS_SYSROOT" "$@"
 }
 
-# The package checks' virtual X display, in folder $1 (its log there). The
-# checks start the launcher in the background and keep its process in $game;
-# wirekeep_xvfb_stop, run at exit, stops it, the emulator it started and the
-# display.
+# The package checks' virtual X display, in folder $1 (its log there), on a
+# display number Xvfb itself found free (-displayfd: the first whose lock
+# file and socket are not taken), 640 x 480 as a handheld's screen. The
+# checks start the launcher in the background and keep its process in
+# $game; wirekeep_xvfb_stop, run at exit, stops it, the emulator it started
+# and the display.
 wirekeep_xvfb_start()
 {
-    display=:$((90 + $$ % 100))
-    Xvfb "$display" -screen 0 640x480x24 -nolisten tcp > "$1/xvfb.log" 2>&1 &
+    rm -f "$1/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3> "$1/xvfb.display" > "$1/xvfb.log" 2>&1 &
     xvfb=$!
     game=""
-    export DISPLAY=$display
+    i=0
+    while [ ! -s "$1/xvfb.display" ] && kill -0 "$xvfb" 2>/dev/null && [ $i -lt 200 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if [ ! -s "$1/xvfb.display" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$1/xvfb.log" >&2
+        return 1
+    fi
+    DISPLAY=:$(head -1 "$1/xvfb.display")
+    export DISPLAY
 }
 
 wirekeep_xvfb_stop()

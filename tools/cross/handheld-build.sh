@@ -44,10 +44,13 @@ arm64)
     dlbase=GLIBC_2.17
     ;;
 armhf)
-    # Zig's baseline for 32-bit ARM: ARMv7-A with NEON, as the 32-bit
-    # handhelds of today have (Cortex-A7, A9); Debian's armhf asks for less.
+    # ARMv7-A with VFPv3 and NEON, as the 32-bit handhelds of today have
+    # (Cortex-A7, A9, A53 running 32-bit firmwares): named, so that the
+    # code uses NEON and the ELF attributes the loader and the firmware read
+    # say so. Debian's armhf asks for less (VFPv3-D16, no NEON); its static
+    # libraries are built for that and link in as they are.
     zigtarget=arm-linux-gnueabihf.2.30
-    zigcpu=""
+    zigcpu="-mcpu=cortex_a9"
     dlbase=GLIBC_2.4
     ;;
 esac
@@ -68,12 +71,17 @@ for tool in cc c++ ar ranlib; do
     cc | c++) args="$tool -target $zigtarget $zigcpu" ;;
     *) args=$tool ;;
     esac
-    cat > "$top/zig/zig-$tool" <<EOF
+    cat > "$top/zig/zig-$tool.new" <<EOF
 #!/bin/sh
 export ZIG_GLOBAL_CACHE_DIR="$zigdir/cache" ZIG_LOCAL_CACHE_DIR="$zigdir/cache"
 exec "$zig" $args "\$@"
 EOF
-    chmod +x "$top/zig/zig-$tool"
+    chmod +x "$top/zig/zig-$tool.new"
+    # Other flags are another build: nothing compiled with the old ones stays.
+    if [ -f "$top/zig/zig-$tool" ] && ! cmp -s "$top/zig/zig-$tool.new" "$top/zig/zig-$tool"; then
+        rm -rf "$build" "$top/deps"/*.o
+    fi
+    mv "$top/zig/zig-$tool.new" "$top/zig/zig-$tool"
 done
 
 # --- Debian 11's and 12's packages for the target ----------------------------

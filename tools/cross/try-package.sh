@@ -1,11 +1,12 @@
 #!/bin/sh
-# Unpacks build-handheld-ARCH/wirekeep-handheld-ARCH.zip, starts it with its
-# launcher under qemu on a virtual X display (Xvfb), in the root of Debian
-# 11's C library and SDL 2 (tools/cross/handheld-build.sh makes it), takes a
-# screenshot of the title, picks QUIT GAME with the keyboard, presses a key on
-# the end screen and requires the game to have quit with status 0.
+# Unpacks build-handheld/wirekeep.zip, starts the game of the architecture
+# named with the port's launcher under qemu on a virtual X display (Xvfb), in
+# the root of Debian 11's C library and SDL 2 (tools/cross/handheld-build.sh
+# makes it), takes a screenshot of the title, picks QUIT GAME with the
+# keyboard, presses a key on the end screen and requires the game to have
+# quit with status 0.
 #
-#   tools/cross/try-package.sh arm64|armhf   ->  build-handheld-ARCH/try-package/title.png
+#   tools/cross/try-package.sh arm64|armhf   ->  build-handheld/try-ARCH/title.png
 #
 # tools/cross/check-package.sh is the stricter check: symbol versions, the
 # libraries' resolution, a read-only folder, no sound, SELECT+START.
@@ -15,10 +16,13 @@ cd "$(dirname "$0")/../.."
 wirekeep_cross_arch "$1"
 wirekeep_apt_install xvfb xdotool imagemagick unzip
 
-build=$PWD/build-handheld-$CROSS_ARCH
-zip=$build/wirekeep-handheld-$CROSS_ARCH.zip
-[ -f "$zip" ] || ./tools/cross/package.sh "$CROSS_ARCH"
-dir=$build/try-package
+case "$CROSS_ARCH" in
+arm64) machine=aarch64 ;;
+armhf) machine=armhf ;;
+esac
+zip=$PWD/build-handheld/wirekeep.zip
+[ -f "$zip" ] || ./tools/cross/package.sh
+dir=$PWD/build-handheld/try-$CROSS_ARCH
 rm -rf "$dir"
 mkdir -p "$dir/port"
 (cd "$dir/port" && unzip -q "$zip")
@@ -26,7 +30,7 @@ mkdir -p "$dir/port"
 wirekeep_xvfb_start "$dir"
 trap wirekeep_xvfb_stop EXIT
 
-SDL_AUDIODRIVER=dummy WIREKEEP_EMULATOR="$CROSS_QEMU -L $PWD/build-handheld-sysroot-$CROSS_ARCH/run" \
+SDL_AUDIODRIVER=dummy DEVICE_ARCH=$machine WIREKEEP_EMULATOR="$CROSS_QEMU -L $PWD/build-handheld-sysroot-$CROSS_ARCH/run" \
     "$dir/port/Wirekeep.sh" > "$dir/launcher.txt" 2>&1 &
 game=$!
 
