@@ -18,8 +18,8 @@ int ControlButton(const std::string &name)
 }
 
 //
-// A count is digits only, at most 100,000,000: no sign, and nothing that
-// could overflow on the way.
+// A count is digits only, at most MAXPOLLSPERLINE: no sign, and nothing
+// that could overflow on the way.
 //
 static bool ParsePolls(const std::string &word, int &out)
 {
@@ -31,7 +31,7 @@ static bool ParsePolls(const std::string &word, int &out)
             return false;
         n = n * 10 + (c - '0');
     }
-    if (n > 100000000)
+    if (n > MAXPOLLSPERLINE)
         return false;
     out = static_cast<int>(n);
     return true;
@@ -204,13 +204,26 @@ std::string ScriptSnapshotLine(uint32_t crc)
     return line;
 }
 
+std::string ScriptFramesBefore(uint32_t frames)
+{
+    std::string text;
+    const char *comment = " # the frames before it";
+    for (uint32_t left = frames; left > 0;) {
+        const uint32_t n = left < (uint32_t)MAXPOLLSPERLINE ? left : (uint32_t)MAXPOLLSPERLINE;
+        text += std::to_string(n) + comment + "\n";
+        comment = "";
+        left -= n;
+    }
+    return text;
+}
+
 void ScriptRecorder::Poll(const uint8_t buttons[18])
 {
     uint32_t now = 0;
     for (int i = 0; i < 18; i++)
         if (buttons[i])
             now |= 1u << i;
-    if (polls > 0 && now != down) {
+    if (polls > 0 && (now != down || polls == MAXPOLLSPERLINE)) {
         Finish();
         polls = 0;
     }
