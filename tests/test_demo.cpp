@@ -24,6 +24,60 @@ TEST(ScriptOptions, DirectivesSetTheOptionsAndCommentsStayComments)
     ASSERT_EQ(s.steps.size(), 1u);
 }
 
+// A '#' starts a comment in a directive line as on any other, and a
+// snapshot's checksum is taken in either case.
+TEST(ScriptOptions, DirectivesTakeCommentsAndChecksumsOfEitherCase)
+{
+    const struct {
+        const char *text;
+        int speed;
+        bool fromsnapshot;
+        uint32_t crc;
+    } good[] = {
+        {"#! speed 1 # note\n", 1, false, 0},
+        {"#!speed 2#note\n", 2, false, 0},
+        {"#! # speed 3\n", -1, false, 0},
+        {"#! snapshot 0123abcd\n", -1, true, 0x0123abcdu},
+        {"#! snapshot 0123ABCD # the kept game\n", -1, true, 0x0123abcdu},
+        {"#! snapshot DeadBeef\n#! speed 0\n", 0, true, 0xdeadbeefu},
+    };
+    for (auto g : good) {
+        Script s;
+        std::string err;
+        ASSERT_TRUE(ParseScript(std::string(g.text) + "2 A\n", s, err)) << g.text << err;
+        EXPECT_EQ(s.options.speed, g.speed) << g.text;
+        EXPECT_EQ(s.fromsnapshot, g.fromsnapshot) << g.text;
+        EXPECT_EQ(s.snapshotcrc, g.crc) << g.text;
+        EXPECT_EQ(s.steps.size(), 1u) << g.text;
+    }
+}
+
+// A script and a snapshot given together: a plain script is not played on
+// from one, a demo of a resumed game only from its own, each with its reason.
+TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
+{
+    Script plain, demo;
+    std::string err;
+    ASSERT_TRUE(ParseScript("#! speed 1\n5 A\n", plain, err)) << err;
+    ASSERT_TRUE(ParseScript("#! snapshot 0123abcd\n5 A\n", demo, err)) << err;
+    const struct {
+        const Script &script;
+        uint32_t crc;
+        const char *reason;
+    } cases[] = {
+        {plain, 0x0123abcdu,
+         "script p.txt starts a new game (it has no \"#! snapshot\" line): play it without "
+         "--resume"},
+        {plain, 0,
+         "script p.txt starts a new game (it has no \"#! snapshot\" line): play it "
+         "without --resume"},
+        {demo, 0x0123abcdu, ""},
+        {demo, 0x0123abceu, "k.wks is not the snapshot the script goes on from"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScriptResumeProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
+}
+
 TEST(ScriptOptions, BadDirectivesNameTheirLine)
 {
     const struct {
@@ -34,6 +88,15 @@ TEST(ScriptOptions, BadDirectivesNameTheirLine)
         {"#! speed two\n", "line 1: option speed wants 0 to 3"},
         {"#!\n#! colour 1\n", "line 2: unknown option 'colour'"},
         {"1 A\n#! sound 0\n", "line 2: options come before the first polls"},
+        {"#! snapshot 0123abcd\n#! snapshot 0123abcd\n", "line 2: snapshot is given twice"},
+        {"#! snapshot 0123abcd\n#! snapshot 89abcdef\n", "line 2: snapshot is given twice"},
+        {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
+        {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
+        {"#! snapshot 0123abcg\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! snapshot 0123abc # seven\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
     };
     for (auto b : bad) {
         Script s;
@@ -112,6 +175,10 @@ TEST(ScriptRecorder, LongRunsAreSplitIntoLinesTheParserTakes)
                        0),
             0u)
             << text;
+        // Every line says what it stands for, for a reader that drops them.
+        const auto lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(lines, (long)((frames + 99999999ull) / 100000000ull)) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '#'), lines) << text;
         Script s;
         std::string err;
         ASSERT_TRUE(ParseScript(text, s, err)) << frames << ": " << err;

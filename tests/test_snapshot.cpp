@@ -497,11 +497,6 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                         straightevents + Looks(name + "-straight-", at)),
               0);
     const std::string events = "\n" + ReadFile(straightevents);
-    // What the start-up reports is no frame's: a resumed run has had it.
-    std::string startevents = SplitPath(name + ".start-events");
-    ASSERT_EQ(RunReplay("--frames 0" + script + " --events " + startevents), 0);
-    const std::string startup = ReadFile(startevents);
-    ASSERT_EQ(events.substr(1, startup.size()), startup);
     for (const Cut &c : s.cuts)
         CheckKind(s, c,
                   ReadFile(SplitPath(name + "-straight-" + std::to_string(c.frame) + ".json")),
@@ -536,7 +531,8 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                     << ")";
             }
         }
-        EXPECT_EQ(ReadFile(resumedevents), Events(events.substr(1 + startup.size()), k, end))
+        // Every event of the frames it plays, the start-up's at frame 0 too.
+        EXPECT_EQ(ReadFile(resumedevents), Events(events.substr(1), k, end))
             << name << " resumed at " << k << ": the events differ";
     }
 }
@@ -566,6 +562,39 @@ INSTANTIATE_TEST_SUITE_P(All, SplitRun, ::testing::ValuesIn(splits),
 // Outputs before the snapshot's frame cannot be written by a resumed run:
 // an error, not a silent gap.
 //
+//
+// A cut at frame 0: the game has played no frame, and the run resumed there
+// reports what the unbroken run reported at its start, the title's music
+// and what the script's options did to it, then the same frames' events.
+//
+TEST(SplitRun, ACutAtFrame0KeepsTheStartUpsEvents)
+{
+    const struct {
+        const char *name, *script, *startup;
+    } cases[] = {
+        {"plain", "12\n1 A\n40\n", "0 music 0\n"},
+        {"music off", "#! music 0 sound 0\n12\n1 A\n40\n", "0 music 0\n0 music 128\n"},
+        {"options", "#! speed 3 volume 20 # quiet\n12\n1 A\n40\n", "0 music 0\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string script = TempPath("cut0.txt"), straight = TempPath("cut0-straight.ev"),
+                          resumed = TempPath("cut0-resumed.ev"), snap = TempPath("cut0.wks");
+        WriteFile(script, c.script);
+        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --events " + straight +
+                            " --suspend 0:" + snap),
+                  0)
+            << c.name;
+        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --resume " + snap + " --events " +
+                            resumed),
+                  0)
+            << c.name;
+        const std::string want = ReadFile(straight);
+        EXPECT_EQ(want.rfind(c.startup, 0), 0u) << c.name << ": " << want;
+        EXPECT_GT(want.size(), strlen(c.startup)) << c.name << ": the new game's events";
+        EXPECT_EQ(ReadFile(resumed), want) << c.name;
+    }
+}
+
 TEST(SplitRun, OutputsBeforeTheSnapshotAreAnError)
 {
     const std::string script = " --script " + ReplayDir() + "buy-shot.txt";
