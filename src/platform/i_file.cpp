@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -382,4 +384,62 @@ std::string I_CloseStream(I_Stream &s)
     }
     s.error = Commit(s.name, Target(s.path), s.path);
     return s.error;
+}
+
+// When this program started, near enough: the time the library was loaded.
+static const timespec startedat = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+// Whether name is base's temporary name as OpenTemporary makes it.
+static bool TemporaryName(const std::string &name, const std::string &base)
+{
+    const std::string head = "." + base + ".";
+    if (name.size() != head.size() + 6 || name.compare(0, head.size(), head) != 0)
+        return false;
+    for (size_t i = head.size(); i < name.size(); i++) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+std::string I_RemoveStaleTemporaries(const std::string &path, int *removed)
+{
+    if (removed)
+        *removed = 0;
+    const std::string target = Target(path), folder = Folder(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    if (base.empty())
+        return "";
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return errno == ENOENT ? "" : "can't look in the folder " + folder + ": " + strerror(errno);
+    std::string why;
+    const uid_t me = geteuid();
+    while (const dirent *e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!TemporaryName(name, base))
+            continue;
+        const std::string full = folder + "/" + name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+            continue;
+        const bool older =
+            st.st_mtim.tv_sec < startedat.tv_sec ||
+            (st.st_mtim.tv_sec == startedat.tv_sec && st.st_mtim.tv_nsec < startedat.tv_nsec);
+        if (!older)
+            continue;
+        if (unlink(full.c_str()) == 0) {
+            if (removed)
+                ++*removed;
+        } else if (why.empty() && errno != ENOENT) {
+            why = "can't remove " + full + ": " + strerror(errno);
+        }
+    }
+    closedir(dir);
+    return why;
 }
