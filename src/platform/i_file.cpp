@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 std::string I_Printable(const std::string &s)
 {
     std::string out;
@@ -50,6 +54,37 @@ static std::string Folder(const std::string &path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+#ifdef __EMSCRIPTEN__
+//
+// In node (the replay tool built with emscripten) a file is opened through
+// node's own, which emscripten asks without O_NONBLOCK: a pipe that nobody
+// reads would hold the open for ever. Node is asked itself, without
+// waiting, whether path is such a pipe. Anywhere else (the page) nothing is
+// a pipe.
+//
+EM_JS(int, NodeNobodyReadsJS, (const char *path), {
+    if (typeof process == = 'undefined' || !process.versions || !process.versions.node)
+        return 0;
+    var fs = require('fs');
+    try {
+        fs.closeSync(
+            fs.openSync(UTF8ToString(path), fs.constants.O_WRONLY | fs.constants.O_NONBLOCK));
+    } catch (e) {
+        return e.code == = 'ENXIO' ? 1 : 0;
+    }
+    return 0;
+});
+static bool NodeNobodyReads(const std::string &path)
+{
+    return NodeNobodyReadsJS(path.c_str()) != 0;
+}
+#else
+static bool NodeNobodyReads(const std::string &)
+{
+    return false;
+}
+#endif
 
 // What a name stands for, its symbolic links followed.
 enum Kind { KIND_MISSING, KIND_REGULAR, KIND_FOLDER, KIND_DEVICE, KIND_PIPE, KIND_OTHER, KIND_BAD };
@@ -102,6 +137,10 @@ static std::string Target(const std::string &path)
 //
 static int OpenInPlace(const std::string &path, std::string &why)
 {
+    if (NodeNobodyReads(path)) {
+        why = path + " is a pipe that nobody reads";
+        return -1;
+    }
     int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = errno == ENXIO ? path + " is a pipe that nobody reads"
@@ -185,8 +224,29 @@ static std::string Commit(const std::string &name, const std::string &target,
     return "can't write " + path + ": " + Why(saved);
 }
 
+// Why a file of this mode is not read, or empty for a regular file.
+static std::string NotRegular(const std::string &path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return path + " is not a regular file (a folder)";
+    if (S_ISFIFO(mode))
+        return path + " is not a regular file (a pipe)";
+    if (!S_ISREG(mode))
+        return path + " is not a regular file";
+    return "";
+}
+
+//
+// The name is looked at before it is opened: opening a pipe to read waits
+// for a writer wherever the open cannot be told not to wait (node's files,
+// through emscripten, drop O_NONBLOCK). What was opened is looked at again,
+// as the name may have changed in between.
+//
 std::string I_CheckInput(const std::string &path)
 {
+    struct stat named;
+    if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        return NotRegular(path, named.st_mode);
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return "can't read " + path + ": " + strerror(errno);
@@ -194,12 +254,8 @@ std::string I_CheckInput(const std::string &path)
     std::string why;
     if (fstat(fd, &st) != 0)
         why = "can't read " + path + ": " + strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        why = path + " is not a regular file (a folder)";
-    else if (S_ISFIFO(st.st_mode))
-        why = path + " is not a regular file (a pipe)";
-    else if (!S_ISREG(st.st_mode))
-        why = path + " is not a regular file";
+    else
+        why = NotRegular(path, st.st_mode);
     close(fd);
     return why;
 }
