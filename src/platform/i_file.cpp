@@ -55,35 +55,39 @@ static std::string Folder(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-#ifdef __EMSCRIPTEN__
 //
 // In node (the replay tool built with emscripten) a file is opened through
-// node's own, which emscripten asks without O_NONBLOCK: a pipe that nobody
-// reads would hold the open for ever. Node is asked itself, without
-// waiting, whether path is such a pipe. Anywhere else (the page) nothing is
-// a pipe.
+// node's own, which emscripten asks without O_NONBLOCK: opening a pipe that
+// nobody reads would wait for ever. Node is asked itself first, without
+// waiting: NOBODY when path is such a pipe; else the descriptor node opened
+// (or NOTHELD), which is held while the game's own open is made, so that a
+// reader does not go between the two. Anywhere else nothing is held.
 //
-EM_JS(int, NodeNobodyReadsJS, (const char *path), {
-    if (typeof process == = 'undefined' || !process.versions || !process.versions.node)
-        return 0;
+enum { NOBODY = -1, NOTHELD = -2 };
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, NodeHoldWriter, (const char *path), {
+    if (typeof process == 'undefined' || !process.versions || !process.versions.node)
+        return -2;
     var fs = require('fs');
     try {
-        fs.closeSync(
-            fs.openSync(UTF8ToString(path), fs.constants.O_WRONLY | fs.constants.O_NONBLOCK));
+        return fs.openSync(UTF8ToString(path), fs.constants.O_WRONLY | fs.constants.O_NONBLOCK);
     } catch (e) {
-        return e.code == = 'ENXIO' ? 1 : 0;
+        return e.code == 'ENXIO' ? -1 : -2;
     }
-    return 0;
 });
-static bool NodeNobodyReads(const std::string &path)
-{
-    return NodeNobodyReadsJS(path.c_str()) != 0;
-}
+EM_JS(void, NodeRelease, (int fd), {
+    if (fd >= 0)
+        require('fs').closeSync(fd);
+});
+// clang-format on
 #else
-static bool NodeNobodyReads(const std::string &)
+static int NodeHoldWriter(const char *)
 {
-    return false;
+    return NOTHELD;
 }
+static void NodeRelease(int)
+{}
 #endif
 
 // What a name stands for, its symbolic links followed.
@@ -137,11 +141,15 @@ static std::string Target(const std::string &path)
 //
 static int OpenInPlace(const std::string &path, std::string &why)
 {
-    if (NodeNobodyReads(path)) {
+    const int held = NodeHoldWriter(path.c_str());
+    if (held == NOBODY) {
         why = path + " is a pipe that nobody reads";
         return -1;
     }
     int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int saved = errno;
+    NodeRelease(held);
+    errno = saved;
     if (fd < 0) {
         why = errno == ENXIO ? path + " is a pipe that nobody reads"
                              : "can't write " + path + ": " + strerror(errno);

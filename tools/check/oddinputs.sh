@@ -1,7 +1,7 @@
 #!/bin/sh
 # The replay tool's answers to odd inputs: one table, played on every build
 # of the tool, so that the native tool and the node one refuse the same
-# things the same way. Every case must end at once (a case still running
+# things the same way, and write the same pipes. Every case must end at once (a case still running
 # after 20 s is a hang) with status 2 and the first line of its standard
 # error holding the case's words, and leave nothing behind in the folder.
 #
@@ -9,8 +9,10 @@
 #     e.g. tools/check/oddinputs.sh build/wirekeep-replay
 #          tools/check/oddinputs.sh node build-web-replay/wirekeep-replay.js
 #
-# The tool's words may hold no spaces. Pipes are made with mkfifo and nobody
-# opens their other end. Exits 1 when a case fails, naming it.
+# The tool's words may hold no spaces. Pipes are made with mkfifo; nobody
+# opens their other end but in the two cases of a pipe somebody reads, which
+# both tools write (python3 holds the reader's end). Exits 1 when a case
+# fails, naming it.
 set -u
 [ $# -ge 1 ] || { echo "usage: $0 TOOL [ARG...]" >&2; exit 2; }
 tool=$*
@@ -64,6 +66,49 @@ refused() {
     fi
 }
 
+# written NAME WORDS ARG...: with a reader on the pipe (one that holds it
+# open, so that it reads every writer in turn), the tool with these
+# arguments ends with status 0 and the reader got WORDS.
+written() {
+    name=$1 words=$2
+    shift 2
+    rm -f "$d/.got" "$d/.ready" "$d/.done"
+    python3 -c '
+import os, select, sys, time
+d = sys.argv[1]
+fd = os.open(d + "/fifo", os.O_RDWR)
+open(d + "/.ready", "w").close()
+got = b""
+end = time.time() + 60
+while time.time() < end:
+    r, _, _ = select.select([fd], [], [], 0.1)
+    if r:
+        got += os.read(fd, 65536)
+    elif os.path.exists(d + "/.done"):
+        break
+open(d + "/.got", "wb").write(got)
+' "$d" &
+    reader=$!
+    while [ ! -f "$d/.ready" ]; do sleep 0.1; done
+    # shellcheck disable=SC2086
+    timeout 20 $tool "$@" >"$d/.out" 2>"$d/.err" </dev/null
+    status=$?
+    : >"$d/.done"
+    wait $reader
+    if [ $status != 0 ]; then
+        echo "FAIL $name: status $status, not 0 ($(head -n 1 "$d/.err"))"
+        failed=1
+    elif ! grep -q "$words" "$d/.got"; then
+        echo "FAIL $name: the reader got no '$words'"
+        failed=1
+    else
+        echo "ok   $name"
+    fi
+    rm -f "$d/.got" "$d/.ready" "$d/.done" "$d/.out" "$d/.err"
+}
+
+written "state into a pipe somebody reads" '"count": 5' --frames 5 --state "5:$d/fifo"
+written "events into a pipe somebody reads" "0 music 0" --frames 5 --events "$d/fifo"
 refused "script a pipe" "script $d/fifo is not a regular file (a pipe)" \
     --frames 5 --script "$d/fifo"
 refused "resume a pipe" "$d/fifo is not a regular file (a pipe)" \
