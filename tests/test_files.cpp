@@ -722,9 +722,9 @@ TEST(Outputs, PipesAndLinks)
 // file, removed at the next start when they are ours and older than the
 // program; anything else of a like name, or a write going on now, stays.
 //
-void SetOld(const std::string &path)
+void SetOld(const std::string &path, time_t ago = 3600)
 {
-    const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    const timespec times[2] = {{time(nullptr) - ago, 0}, {time(nullptr) - ago, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
@@ -740,6 +740,7 @@ TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
         {".resume.wks.Ab3xYz", "file", true, true},
         {".resume.wks.000000", "file", true, true},
         {".resume.wks.Qq1234", "file", false, false}, // a write going on now
+        {".resume.wks.Rr5678", "file", false, false}, // a demo written a second ago
         {".resume.wks.ab", "file", true, false},
         {".resume.wks.Ab3xYz7", "file", true, false},
         {".resume.wks.Ab3x-z", "file", true, false},
@@ -766,6 +767,8 @@ TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
         }
         if (c.old)
             SetOld(path);
+        else if (std::string(c.name) == ".resume.wks.Rr5678")
+            SetOld(path, 1);
         if (!c.removed)
             want.push_back(c.name);
     }

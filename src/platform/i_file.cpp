@@ -450,7 +450,10 @@ std::string I_CloseStream(I_Stream &s)
     return s.error;
 }
 
-// When this program started, near enough: the time the library was loaded.
+// How long before this program's start a temporary file must have been
+// written last to be a killed write's; and that start, near enough: the
+// time the library was loaded.
+constexpr time_t STALESECONDS = 2;
 static const timespec startedat = [] {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
@@ -492,10 +495,11 @@ std::string I_RemoveStaleTemporaries(const std::string &path, int *removed)
         struct stat st;
         if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
             continue;
-        const bool older =
-            st.st_mtim.tv_sec < startedat.tv_sec ||
-            (st.st_mtim.tv_sec == startedat.tv_sec && st.st_mtim.tv_nsec < startedat.tv_nsec);
-        if (!older)
+        // Two seconds before the start, at least: a file's time is kept
+        // more coarsely than the clock reads (to a tick, or two seconds on
+        // some disks), and a demo another game records now is written again
+        // every second.
+        if (st.st_mtim.tv_sec >= startedat.tv_sec - STALESECONDS)
             continue;
         if (unlink(full.c_str()) == 0) {
             if (removed)
