@@ -169,6 +169,9 @@ if [ $all = 1 ]; then
         # The snapshot reader likewise, seeded from the replay tool's
         # snapshots.
         tools/fuzz/fuzz_snapshot.sh 200000
+        # The reader's range checks: fields set at and past the ends of
+        # their ranges behind a right checksum, and the games taken played.
+        tools/fuzz/fuzz_fields.sh 10000
     fi
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include "game/snapshot.h"
 #include "platform/i_script.h"
 #include "testutil.h"
 
@@ -23,6 +24,60 @@ TEST(ScriptOptions, DirectivesSetTheOptionsAndCommentsStayComments)
     ASSERT_EQ(s.steps.size(), 1u);
 }
 
+// A '#' starts a comment in a directive line as on any other, and a
+// snapshot's checksum is taken in either case.
+TEST(ScriptOptions, DirectivesTakeCommentsAndChecksumsOfEitherCase)
+{
+    const struct {
+        const char *text;
+        int speed;
+        bool fromsnapshot;
+        uint32_t crc;
+    } good[] = {
+        {"#! speed 1 # note\n", 1, false, 0},
+        {"#!speed 2#note\n", 2, false, 0},
+        {"#! # speed 3\n", -1, false, 0},
+        {"#! snapshot 0123abcd\n", -1, true, 0x0123abcdu},
+        {"#! snapshot 0123ABCD # the kept game\n", -1, true, 0x0123abcdu},
+        {"#! snapshot DeadBeef\n#! speed 0\n", 0, true, 0xdeadbeefu},
+    };
+    for (auto g : good) {
+        Script s;
+        std::string err;
+        ASSERT_TRUE(ParseScript(std::string(g.text) + "2 A\n", s, err)) << g.text << err;
+        EXPECT_EQ(s.options.speed, g.speed) << g.text;
+        EXPECT_EQ(s.fromsnapshot, g.fromsnapshot) << g.text;
+        EXPECT_EQ(s.snapshotcrc, g.crc) << g.text;
+        EXPECT_EQ(s.steps.size(), 1u) << g.text;
+    }
+}
+
+// A script and a snapshot given together: a plain script is not played on
+// from one, a demo of a resumed game only from its own, each with its reason.
+TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
+{
+    Script plain, demo;
+    std::string err;
+    ASSERT_TRUE(ParseScript("#! speed 1\n5 A\n", plain, err)) << err;
+    ASSERT_TRUE(ParseScript("#! snapshot 0123abcd\n5 A\n", demo, err)) << err;
+    const struct {
+        const Script &script;
+        uint32_t crc;
+        const char *reason;
+    } cases[] = {
+        {plain, 0x0123abcdu,
+         "script p.txt starts a new game (it has no \"#! snapshot\" line): play it without "
+         "--resume"},
+        {plain, 0,
+         "script p.txt starts a new game (it has no \"#! snapshot\" line): play it "
+         "without --resume"},
+        {demo, 0x0123abcdu, ""},
+        {demo, 0x0123abceu, "k.wks is not the snapshot the script goes on from"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScriptResumeProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
+}
+
 TEST(ScriptOptions, BadDirectivesNameTheirLine)
 {
     const struct {
@@ -33,6 +88,15 @@ TEST(ScriptOptions, BadDirectivesNameTheirLine)
         {"#! speed two\n", "line 1: option speed wants 0 to 3"},
         {"#!\n#! colour 1\n", "line 2: unknown option 'colour'"},
         {"1 A\n#! sound 0\n", "line 2: options come before the first polls"},
+        {"#! snapshot 0123abcd\n#! snapshot 0123abcd\n", "line 2: snapshot is given twice"},
+        {"#! snapshot 0123abcd\n#! snapshot 89abcdef\n", "line 2: snapshot is given twice"},
+        {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
+        {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
+        {"#! snapshot 0123abcg\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! snapshot 0123abc # seven\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
     };
     for (auto b : bad) {
         Script s;
@@ -95,6 +159,102 @@ TEST(ScriptRecorder, PlaysBackThePollsItSaw)
             got |= (uint32_t)b[k] << k;
         EXPECT_EQ(got, want);
     }
+}
+
+//
+// However long a game, its demo reads back: the frames before a snapshot,
+// and a run of polls with the same controls, are written as lines of at
+// most MAXPOLLSPERLINE, the most the parser takes.
+//
+TEST(ScriptRecorder, LongRunsAreSplitIntoLinesTheParserTakes)
+{
+    for (uint32_t frames : {1u, 100000000u, 100000001u, 250000000u, 4294967295u}) {
+        const std::string text = ScriptFramesBefore(frames);
+        EXPECT_EQ(
+            text.rfind(std::to_string(std::min(frames, 100000000u)) + " # the frames before it\n",
+                       0),
+            0u)
+            << text;
+        // Every line says what it stands for, for a reader that drops them.
+        const auto lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(lines, (long)((frames + 99999999ull) / 100000000ull)) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '#'), lines) << text;
+        Script s;
+        std::string err;
+        ASSERT_TRUE(ParseScript(text, s, err)) << frames << ": " << err;
+        uint64_t sum = 0;
+        for (const ScriptStep &step : s.steps) {
+            EXPECT_LE(step.polls, MAXPOLLSPERLINE);
+            EXPECT_EQ(step.buttons, 0u);
+            sum += (uint64_t)step.polls;
+        }
+        EXPECT_EQ(sum, frames);
+    }
+    EXPECT_EQ(ScriptFramesBefore(0), "");
+
+    // A button held for longer than a line holds.
+    ScriptRecorder rec;
+    uint8_t b[18] = {};
+    b[12] = 1;
+    for (int i = 0; i < MAXPOLLSPERLINE + 5; i++)
+        rec.Poll(b);
+    EXPECT_EQ(rec.Finish(), "100000000 A\n5 A\n");
+}
+
+//
+// A demo the game recorded in a game past its 100,000,000th frame: resumed
+// from a kept game at frame 100,000,001 (paused, as a kept game comes back)
+// and ended by SIGTERM. Its first lines stand for the frames before; the
+// replay tool plays it with its snapshot and on past its end, and the game's
+// own playback takes it.
+//
+TEST(Demo, ADemoRecordedPastFrame100000000Plays)
+{
+    const std::string dir = TempPath("late-demo");
+    std::filesystem::create_directories(dir + "/state");
+    std::string snap = TempPath("late-demo-start.wks");
+    ASSERT_EQ(RunReplay("--frames 150 --script " + std::string(WIREKEEP_TEST_DIR) +
+                        "/replays/buy-shot.txt --suspend 150:" + snap),
+              0);
+    std::string b = ReadFile(snap);
+    ASSERT_EQ(b.size(), SNAPSHOTBYTES);
+    const uint32_t late = 100000001;
+    for (int i = 0; i < 4; i++)
+        b[16 + i] = (char)(uint8_t)(late >> (8 * i));
+    const uint32_t crc = SnapshotCRC(b, b.size() - 4);
+    for (int i = 0; i < 4; i++)
+        b[b.size() - 4 + i] = (char)(uint8_t)(crc >> (8 * i));
+    WriteFile(dir + "/late.wks", b);
+
+    const std::string env = "cd '" + dir +
+                            "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                            "XDG_CONFIG_HOME=" +
+                            dir + " XDG_STATE_HOME=" + dir + "/state ";
+    // The game, stopped after a moment as a player's might be.
+    (void)std::system((env + "timeout -s TERM 3 " + WIREKEEP_GAME +
+                       " --resume late.wks --record demo.txt 2>game.err")
+                          .c_str());
+    Script demo;
+    std::string err;
+    ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, err)) << err << ReadFile(dir + "/game.err");
+    ASSERT_TRUE(demo.fromsnapshot);
+    ASSERT_GE(demo.steps.size(), 2u);
+    EXPECT_EQ(demo.steps[0].polls, MAXPOLLSPERLINE);
+    EXPECT_EQ(demo.steps[1].polls, 1);
+    uint64_t polls = 0;
+    for (const ScriptStep &step : demo.steps)
+        polls += (uint64_t)step.polls;
+    EXPECT_GE(polls, late);
+
+    const std::string end = std::to_string(polls + 30);
+    EXPECT_EQ(RunReplay("--frames " + end + " --script " + dir + "/demo.txt --resume " + dir +
+                        "/demo.txt.wks --state " + end + ":" + dir + "/end.json"),
+              0);
+    EXPECT_EQ(JsonNumber(ReadFile(dir + "/end.json"), "count"), (long long)polls + 30);
+    const int rc = std::system((env + "timeout -s KILL 60 " + WIREKEEP_GAME +
+                                " --playback demo.txt --resume demo.txt.wks 2>playback.err")
+                                   .c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << ReadFile(dir + "/playback.err");
 }
 
 TEST(ReplayTool, AppliesTheScriptsOptionsBeforeTheFirstFrame)

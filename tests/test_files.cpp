@@ -719,6 +719,105 @@ TEST(Outputs, PipesAndLinks)
 }
 
 //
+// What a killed write left: the careful writer's temporary files beside a
+// file, removed at the next start when they are ours and older than the
+// program; anything else of a like name, or a write going on now, stays.
+//
+void SetOld(const std::string &path, time_t ago = 3600)
+{
+    const timespec times[2] = {{time(nullptr) - ago, 0}, {time(nullptr) - ago, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
+{
+    const std::string dir = CaseDir("stale");
+    WriteFile(dir + "/resume.wks", "kept");
+    const struct {
+        const char *name;
+        const char *kind; // "file", "link", "folder", "other's"
+        bool old, removed;
+    } cases[] = {
+        {".resume.wks.Ab3xYz", "file", true, true},
+        {".resume.wks.000000", "file", true, true},
+        {".resume.wks.Qq1234", "file", false, false}, // a write going on now
+        {".resume.wks.Rr5678", "file", false, false}, // a demo written a second ago
+        {".resume.wks.ab", "file", true, false},
+        {".resume.wks.Ab3xYz7", "file", true, false},
+        {".resume.wks.Ab3x-z", "file", true, false},
+        {".other.wks.Ab3xYz", "file", true, false},
+        {"resume.wks.Ab3xYz", "file", true, false},
+        {".resume.wks.LinkXY", "link", true, false},
+        {".resume.wks.DirXYZ", "folder", true, false},
+        {".resume.wks.Theirs", "other's", true, false},
+    };
+    const bool root = geteuid() == 0;
+    std::vector<std::string> want = {"resume.wks"};
+    for (const auto &c : cases) {
+        const std::string path = dir + "/" + c.name, kind = c.kind;
+        if (kind == "link")
+            fs::create_symlink("resume.wks", path);
+        else if (kind == "folder")
+            fs::create_directory(path);
+        else
+            WriteFile(path, "half a snapshot");
+        if (kind == "other's") {
+            if (!root)
+                continue; // no file of another user's can be made
+            ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0);
+        }
+        if (c.old)
+            SetOld(path);
+        else if (std::string(c.name) == ".resume.wks.Rr5678")
+            SetOld(path, 1);
+        if (!c.removed)
+            want.push_back(c.name);
+    }
+    if (!root)
+        fs::remove(dir + "/.resume.wks.Theirs");
+    std::sort(want.begin(), want.end());
+    int removed = -1;
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/resume.wks", &removed), "");
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(Listing(dir), want);
+    EXPECT_EQ(ReadFile(dir + "/resume.wks"), "kept");
+
+    // Through a symbolic link: beside the file it names, where the writer
+    // puts them. A file not there yet, or no folder at all: nothing to do.
+    fs::create_directories(dir + "/real");
+    WriteFile(dir + "/real/wirekeep.ini", "speed = 1\n");
+    fs::create_symlink("real/wirekeep.ini", dir + "/link.ini");
+    WriteFile(dir + "/real/.wirekeep.ini.k1LLed", "spee");
+    SetOld(dir + "/real/.wirekeep.ini.k1LLed");
+    WriteFile(dir + "/real/.new.ini.k1LLed", "spee");
+    SetOld(dir + "/real/.new.ini.k1LLed");
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/link.ini", &removed), "");
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/real/new.ini", &removed), "");
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(Listing(dir + "/real"), std::vector<std::string>{"wirekeep.ini"});
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/nowhere/resume.wks", &removed), "");
+    EXPECT_EQ(removed, 0);
+}
+
+// The game's start removes what a save killed half way left beside its
+// settings file.
+TEST(SettingsGame, AKilledSavesTemporaryFileGoesAtTheNextStart)
+{
+    const std::string dir = CaseDir("KilledSaveLeftItsTemporary");
+    fs::create_directories(dir + "/wirekeep");
+    WriteFile(dir + "/wirekeep/wirekeep.ini", "speed = 1\n");
+    WriteFile(dir + "/wirekeep/.wirekeep.ini.Zz9Zz9", "speed = ");
+    SetOld(dir + "/wirekeep/.wirekeep.ini.Zz9Zz9");
+    Background game(dir, "env XDG_CONFIG_HOME=" + dir + " WIREKEEP_DEBUG=1 " + WIREKEEP_GAME);
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(Listing(dir + "/wirekeep"), std::vector<std::string>{"wirekeep.ini"});
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_EQ(ReadFile(dir + "/wirekeep/wirekeep.ini"), "speed = 1\n");
+}
+
+//
 // Window sizes through the platform's own size logic.
 //
 TEST(WindowSizes, HeldToWhatTheScreenAndRendererTake)

@@ -164,6 +164,30 @@ TEST_P(Replays, PlayAsTheyAlwaysHave)
                                    << "intended, regenerate with WIREKEEP_REGEN_GOLDEN=1";
 }
 
+//
+// The digest every golden file holds is the game's own frame hash, not
+// FNV-1a: FNV-1a's step from a start one digit short of its offset basis.
+// Its values are pinned here, beside the standard FNV-1a value it is not,
+// so that a "fix" to the standard shows up here and not as every golden
+// file differing.
+//
+TEST(Replays, TheFrameHashIsTheGamesOwn)
+{
+    const struct {
+        std::string bytes;
+        uint64_t hash;
+    } cases[] = {
+        {"", 0x14650fb0739d0383ull},
+        {"a", 0x44bd8ad473cd9906ull},
+        {"123456789", 0xd24aa2b0863775feull},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Digest(c.bytes), c.hash) << c.bytes;
+    EXPECT_EQ(FRAMEHASH_START, 1469598103934665603ull);
+    // Standard FNV-1a of "a" starts from 14695981039346656037.
+    EXPECT_NE(Digest("a"), 0xaf63dc4c8601ec8cull);
+}
+
 TEST(Replays, EveryScriptIsInTheTable)
 {
     for (const auto &e : std::filesystem::directory_iterator(ReplayDir())) {

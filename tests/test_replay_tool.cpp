@@ -189,6 +189,25 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
     EXPECT_EQ(left, (std::vector<std::string>{"fire.txt", "huge.txt", "nul.txt", "signed.txt"}));
 }
 
+//
+// The table of odd inputs every build of the tool is held to, the node one
+// too (tools/web/test.sh plays it there): pipes to read from or that nobody
+// reads, folders, devices, snapshots that cannot be taken, a demo without
+// its snapshot. Each is refused at once with status 2 and its reason.
+//
+TEST(ReplayTool, OddInputsAreRefusedAtOnceAsByEveryBuild)
+{
+    const std::string out = TempPath("oddinputs.out");
+    const std::string cmd = std::string("sh ") + WIREKEEP_TEST_DIR +
+                            "/../tools/check/oddinputs.sh " + WIREKEEP_REPLAY + " >" + out +
+                            " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    const std::string report = ReadFile(out);
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << report;
+    EXPECT_EQ(report.find("FAIL"), std::string::npos) << report;
+    EXPECT_GE(std::count(report.begin(), report.end(), '\n'), 20) << report;
+}
+
 TEST(ReplayTool, GoodRunsExitWith0AndLeaveOnlyTheirOutputs)
 {
     std::string dir = TempPath("good");

@@ -172,25 +172,35 @@ struct Hostile {
 };
 
 const Hostile hostiles[] = {
-    {"mode", [] { GameMode = 7; }, "game mode out of range"},
-    {"next mode", [] { NextGameMode = 0; }, "game mode out of range"},
-    {"speed", [] { gamespeed = 4; }, "game speed out of range"},
-    {"press counter", [] { vbutton[3] = 3; }, "button state out of range"},
-    {"direction", [] { dpad = 8; }, "direction state out of range"},
-    {"volume", [] { volume = 200; }, "sound or screen switch out of range"},
-    {"track", [] { musictrack = 3; }, "music track out of range"},
-    {"track name", [] { memset(spath, 'a', sizeof(spath)); }, "music file name not terminated"},
-    {"cell code", [] { map[100] = 18; }, "map cell code out of range"},
-    {"wave", [] { wave = 100; }, "wave out of range"},
-    {"cursor", [] { cursorx = MAPW * FRACUNIT; }, "cursor off the map"},
-    {"cursor cell", [] { cy = 64; }, "cursor off the map"},
-    {"cursor mode", [] { cursormode = 5; }, "menu or cursor mode out of range"},
-    {"turret type", [] { towermenu = 6; }, "menu or cursor mode out of range"},
-    {"camera", [] { tcamera[0] = INT32_MIN; }, "camera out of range"},
-    {"vertex slot", [] { zlvertex = 1024; }, "pipeline state out of range"},
-    {"mob", [] { mob[5].x = -1; }, "mob out of range"},
-    {"path", [] { dirmap[7] = 4; }, "path direction out of range"},
-    {"panel", [] { dr1[2] = 321; }, "panel rectangle off the screen"},
+    {"mode", [] { GameMode = 7; }, "GameMode out of range: 7, not 4 to 6"},
+    {"next mode", [] { NextGameMode = 0; }, "NextGameMode out of range: 0, not 4 to 6"},
+    {"speed", [] { gamespeed = 4; }, "gamespeed out of range: 4, not 0 to 3"},
+    {"press counter", [] { vbutton[3] = 3; }, "vbutton[3] out of range: 3, not 0 to 2"},
+    {"direction", [] { dpad = 8; }, "dpad out of range: 8, not -1 to 7"},
+    {"volume", [] { volume = 200; }, "volume out of range: 200, not 0 to 127"},
+    {"track", [] { musictrack = 3; }, "musictrack out of range: 3, not 0 to 2 or 255"},
+    {"track name", [] { memset(spath, 'a', sizeof(spath)); },
+     "spath (the music file name) not terminated"},
+    {"cell code", [] { map[100] = 18; }, "map[100] out of range: 18, not 0 to 17"},
+    {"wave", [] { wave = 100; }, "wave out of range: 100, not 0 to 99"},
+    {"cursor", [] { cursorx = MAPW * FRACUNIT; },
+     "cursorx out of range: 4194304, not 0 to 4194303"},
+    {"cursor cell", [] { cy = 64; }, "cy out of range: 64, not 0 to 63"},
+    {"cursor mode", [] { cursormode = 5; }, "cursormode out of range: 5, not 0 to 4"},
+    {"turret type", [] { towermenu = 6; }, "towermenu out of range: 6, not 0 to 5"},
+    {"camera", [] { tcamera[0] = INT32_MIN; },
+     "tcamera[0] out of range: -2147483648, not -8388608 to 8388608"},
+    {"vertex slot", [] { zlvertex = 1024; }, "zlvertex out of range: 1024, not 0 to 1023"},
+    {"mob", [] { mob[5].x = -1; }, "mob[5].x out of range: -1, not 0 to 4194303"},
+    {"path", [] { dirmap[7] = 4; }, "dirmap[7] out of range: 4, not 0 to 3"},
+    {"panel", [] { dr1[2] = 321; }, "dr1[2] out of range: 321, not 0 to 320"},
+    {"panel row", [] { dr[3] = 241; }, "dr[3] off the screen: more than 240"},
+    {"random seed", [] { rnd_seed = 1024; }, "rnd_seed out of range: 1024, not 0 to 1023"},
+    {"lives", [] { lives = 21; }, "lives out of range: 21, not 0 to 20"},
+    {"wave's mobs", [] { wavemobleft = 65535; }, "wavemobleft out of range: 65535, not 0 to 30"},
+    {"distance", [] { aimap[40] = -1; }, "aimap[40] out of range: -1, not 0 to 9999"},
+    {"line effect", [] { vline[9].vz2 = 1 << 20; },
+     "vline[9].vz2 out of range: 1048576, not -262144 to 262144"},
 };
 
 TEST(Snapshot, HostileValuesAreRefused)
@@ -207,6 +217,85 @@ TEST(Snapshot, HostileValuesAreRefused)
         EXPECT_EQ(why, h.reason) << h.name;
         EXPECT_EQ(WriteSnapshot(), good) << h.name << ": the game changed";
     }
+}
+
+//
+// Every field with a range, at one step past either end of it, written
+// into the bytes of a sealed snapshot as a hand-made file would hold it:
+// refused, by the field's name. This walks the same list the reader does,
+// so a field given a range is a field whose range is enforced.
+//
+TEST(Snapshot, EveryFieldIsHeldToItsRange)
+{
+    SomeGame();
+    const std::string good = WriteSnapshot();
+    const std::vector<SnapshotField> fields = SnapshotFields();
+    ASSERT_EQ(fields.back().offset + fields.back().width * fields.back().count, good.size() - 4);
+    std::set<std::string> tried;
+    for (const SnapshotField &f : fields) {
+        if (!f.checked)
+            continue;
+        const int bits = 8 * (int)f.width;
+        const int64_t least = f.sign ? -((int64_t)1 << (bits - 1)) : 0;
+        const int64_t most = f.sign ? ((int64_t)1 << (bits - 1)) - 1 : ((int64_t)1 << bits) - 1;
+        const size_t element = f.count / 2;
+        const std::string name =
+            f.name + (f.count > 1 ? "[" + std::to_string(element) + "]" : std::string());
+        // A mob's hp or a line's life below 1 frees its record, whatever
+        // the rest of it holds.
+        const bool frees = f.name.ends_with(".hp") || f.name.ends_with(".life");
+        for (int64_t v : {f.lo - 1, f.hi + 1}) {
+            if (v < least || v > most || (frees && v < f.lo))
+                continue;
+            std::string bad = good;
+            for (unsigned i = 0; i < f.width; i++)
+                bad[f.offset + element * f.width + i] = (char)(uint8_t)((uint64_t)v >> (8 * i));
+            Reseal(bad);
+            std::string why;
+            EXPECT_FALSE(ReadSnapshot(bad, why)) << name << " = " << v;
+            EXPECT_EQ(why.rfind(name + " out of range: " + std::to_string(v) + ",", 0), 0u)
+                << name << " = " << v << ": " << why;
+            tried.insert(f.name);
+        }
+    }
+    // The fields a later frame indexes with or counts down, among them.
+    for (const char *n : {"rnd_seed", "wave", "map", "lives", "wavedelay", "wavemobleft",
+                          "mobdelay", "aimap", "dirmap", "zlvertex", "mob[5].x", "vline[9].life"})
+        EXPECT_EQ(tried.count(n), 1u) << n;
+    EXPECT_TRUE(WriteSnapshot() == good) << "the game changed";
+}
+
+//
+// The snapshot an attack made: the line pool full, so that the next effect
+// takes a random slot, and the random seed far past the table it indexes,
+// sealed with a right checksum. Refused by the reader and by the replay
+// tool, naming the seed, before any frame reads table_rnd with it.
+//
+TEST(Snapshot, ACraftedSeedWithTheLinePoolFullIsRefused)
+{
+    SomeGame();
+    for (vline_t &l : vline)
+        l.life = 10;
+    std::string b = WriteSnapshot();
+    size_t at = 0;
+    for (const SnapshotField &f : SnapshotFields())
+        if (f.name == "rnd_seed")
+            at = f.offset;
+    ASSERT_NE(at, 0u);
+    b[at] = b[at + 1] = (char)0xFF;
+    Reseal(b);
+    std::string why;
+    EXPECT_FALSE(ReadSnapshot(b, why));
+    EXPECT_EQ(why, "rnd_seed out of range: 65535, not 0 to 1023");
+
+    const std::string path = TempPath("crafted-seed.wks"), err = TempPath("crafted-seed.err");
+    WriteFile(path, b);
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                            WIREKEEP_REPLAY + " --frames 5000 --resume '" + path + "' 2>" + err;
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+    EXPECT_NE(ReadFile(err).find(path + ": rnd_seed out of range: 65535"), std::string::npos)
+        << ReadFile(err);
 }
 
 //
@@ -243,7 +332,7 @@ const Damaged damaged[] = {
          SetLe32(b, 20, 99);
          Reseal(b);
      },
-     ": game mode out of range"},
+     ": GameMode out of range: 99, not 4 to 6"},
     {"unterminated track name",
      [](std::string &b) {
          // The music name's terminator gone, resealed: a reader that trusts
@@ -252,7 +341,7 @@ const Damaged damaged[] = {
              b[67 + i] = 'M';
          Reseal(b);
      },
-     ": music file name not terminated"},
+     ": spath (the music file name) not terminated"},
 };
 
 TEST(Snapshot, DamagedFilesAreRefusedByTheReplayTool)
@@ -408,11 +497,6 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                         straightevents + Looks(name + "-straight-", at)),
               0);
     const std::string events = "\n" + ReadFile(straightevents);
-    // What the start-up reports is no frame's: a resumed run has had it.
-    std::string startevents = SplitPath(name + ".start-events");
-    ASSERT_EQ(RunReplay("--frames 0" + script + " --events " + startevents), 0);
-    const std::string startup = ReadFile(startevents);
-    ASSERT_EQ(events.substr(1, startup.size()), startup);
     for (const Cut &c : s.cuts)
         CheckKind(s, c,
                   ReadFile(SplitPath(name + "-straight-" + std::to_string(c.frame) + ".json")),
@@ -447,7 +531,8 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                     << ")";
             }
         }
-        EXPECT_EQ(ReadFile(resumedevents), Events(events.substr(1 + startup.size()), k, end))
+        // Every event of the frames it plays, the start-up's at frame 0 too.
+        EXPECT_EQ(ReadFile(resumedevents), Events(events.substr(1), k, end))
             << name << " resumed at " << k << ": the events differ";
     }
 }
@@ -477,6 +562,39 @@ INSTANTIATE_TEST_SUITE_P(All, SplitRun, ::testing::ValuesIn(splits),
 // Outputs before the snapshot's frame cannot be written by a resumed run:
 // an error, not a silent gap.
 //
+//
+// A cut at frame 0: the game has played no frame, and the run resumed there
+// reports what the unbroken run reported at its start, the title's music
+// and what the script's options did to it, then the same frames' events.
+//
+TEST(SplitRun, ACutAtFrame0KeepsTheStartUpsEvents)
+{
+    const struct {
+        const char *name, *script, *startup;
+    } cases[] = {
+        {"plain", "12\n1 A\n40\n", "0 music 0\n"},
+        {"music off", "#! music 0 sound 0\n12\n1 A\n40\n", "0 music 0\n0 music 128\n"},
+        {"options", "#! speed 3 volume 20 # quiet\n12\n1 A\n40\n", "0 music 0\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string script = TempPath("cut0.txt"), straight = TempPath("cut0-straight.ev"),
+                          resumed = TempPath("cut0-resumed.ev"), snap = TempPath("cut0.wks");
+        WriteFile(script, c.script);
+        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --events " + straight +
+                            " --suspend 0:" + snap),
+                  0)
+            << c.name;
+        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --resume " + snap + " --events " +
+                            resumed),
+                  0)
+            << c.name;
+        const std::string want = ReadFile(straight);
+        EXPECT_EQ(want.rfind(c.startup, 0), 0u) << c.name << ": " << want;
+        EXPECT_GT(want.size(), strlen(c.startup)) << c.name << ": the new game's events";
+        EXPECT_EQ(ReadFile(resumed), want) << c.name;
+    }
+}
+
 TEST(SplitRun, OutputsBeforeTheSnapshotAreAnError)
 {
     const std::string script = " --script " + ReplayDir() + "buy-shot.txt";

@@ -55,6 +55,9 @@ TEST(Startup, NoSoundDevicePlaysOnInSilence)
          "wirekeep: no sound (Audio target 'nosuchdriver' not available)"},
         {"SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent/dir/audio.raw",
          "wirekeep: no sound ("},
+        // ALSA's library says its own lines for a card that is not there;
+        // they stay off the terminal, and this line comes first.
+        {"SDL_AUDIODRIVER=alsa AUDIODEV=hw:99", "wirekeep: no sound ("},
     };
     for (const auto &c : cases) {
         GameRun r = RunGame(std::string(c.env) + " " + play, "--playback " + script);

@@ -180,10 +180,10 @@ inline long long JsonNumber(const std::string &json, const std::string &key)
     return v.empty() ? -999999999 : v[0];
 }
 
-// FNV-1a of a byte string, for golden digests of frames and states.
+// The game's frame hash of a byte string, for golden digests of frames and states.
 inline uint64_t Digest(const std::string &bytes)
 {
-    return Fnv1a(bytes.data(), bytes.size());
+    return FrameHash(bytes.data(), bytes.size());
 }
 
 // What the game reported through its event hook ("sound 0", "music 128"), in order.

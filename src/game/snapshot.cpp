@@ -16,8 +16,11 @@
 
 #include "game/snapshot.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "core/input.h"
 #include "core/sound.h"
@@ -65,38 +68,62 @@ CRCTables MakeCRCTables()
     return t;
 }
 
+//
+// Every field comes with its name and the values the game ever leaves in it
+// (Range), so that the list of fields is also the table of what a reader
+// checks: a new field cannot be added without saying what it may hold. ANY
+// is for a field in which every value of its width is one a later frame
+// can take.
+//
+struct Range {
+    const char *name;
+    int64_t lo, hi;
+};
+#define FIELD(v, lo, hi)                                                                           \
+    v, Range                                                                                       \
+    {                                                                                              \
+#v, (lo), (hi)                                                                             \
+    }
+#define ANY(v)                                                                                     \
+    v, Range                                                                                       \
+    {                                                                                              \
+#v, INT64_MIN, INT64_MAX                                                                   \
+    }
+
 // Writes each field little-endian at its own width, into room made for all.
 struct Put {
     uint8_t *p;
 
-    void U8(uint8_t v) { *p++ = v; }
-    void I8(int8_t v) { U8((uint8_t)v); }
-    void U16(uint16_t v)
-    {
-        U8((uint8_t)v);
-        U8((uint8_t)(v >> 8));
-    }
-    void U32(uint32_t v)
+    void Record(const char *, int, bool) {}
+    void Raw32(uint32_t v)
     {
         for (int s = 0; s < 32; s += 8)
-            U8((uint8_t)(v >> s));
+            *p++ = (uint8_t)(v >> s);
     }
-    void I32(int32_t v) { U32((uint32_t)v); }
-    template <typename T> void Bytes(T *v, size_t n)
+    void U8(uint8_t v, const Range &) { *p++ = v; }
+    void I8(int8_t v, const Range &) { *p++ = (uint8_t)v; }
+    void U16(uint16_t v, const Range &)
+    {
+        *p++ = (uint8_t)v;
+        *p++ = (uint8_t)(v >> 8);
+    }
+    void U32(uint32_t v, const Range &) { Raw32(v); }
+    void I32(int32_t v, const Range &) { Raw32((uint32_t)v); }
+    template <typename T, size_t N> void Bytes(T (&v)[N], const Range &)
     {
         static_assert(sizeof(T) == 1);
-        memcpy(p, v, n);
-        p += n;
+        memcpy(p, v, N);
+        p += N;
     }
-    void I32s(int32_t *v, size_t n)
+    template <size_t N> void I32s(int32_t (&v)[N], const Range &)
     {
-        for (size_t i = 0; i < n; i++)
-            I32(v[i]);
+        for (int32_t x : v)
+            Raw32((uint32_t)x);
     }
-    void U32s(uint32_t *v, size_t n)
+    template <size_t N> void U32s(uint32_t (&v)[N], const Range &)
     {
-        for (size_t i = 0; i < n; i++)
-            U32(v[i]);
+        for (uint32_t x : v)
+            Raw32(x);
     }
 };
 
@@ -104,178 +131,305 @@ struct Put {
 struct Get {
     const uint8_t *p;
 
-    void U8(uint8_t &v) { v = *p++; }
-    void I8(int8_t &v) { v = (int8_t)*p++; }
-    void U16(uint16_t &v)
+    void Record(const char *, int, bool) {}
+    void U8(uint8_t &v, const Range &) { v = *p++; }
+    void I8(int8_t &v, const Range &) { v = (int8_t)*p++; }
+    void U16(uint16_t &v, const Range &)
     {
         v = (uint16_t)(p[0] | p[1] << 8);
         p += 2;
     }
-    void U32(uint32_t &v)
+    void U32(uint32_t &v, const Range &)
     {
         v = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
         p += 4;
     }
-    void I32(int32_t &v)
+    void I32(int32_t &v, const Range &r)
     {
         uint32_t u;
-        U32(u);
+        U32(u, r);
         v = (int32_t)u;
     }
-    template <typename T> void Bytes(T *v, size_t n)
+    template <typename T, size_t N> void Bytes(T (&v)[N], const Range &)
     {
         static_assert(sizeof(T) == 1);
-        memcpy(v, p, n);
-        p += n;
+        memcpy(v, p, N);
+        p += N;
     }
-    void I32s(int32_t *v, size_t n)
+    template <size_t N> void I32s(int32_t (&v)[N], const Range &r)
     {
-        for (size_t i = 0; i < n; i++)
-            I32(v[i]);
+        for (int32_t &x : v)
+            I32(x, r);
     }
-    void U32s(uint32_t *v, size_t n)
+    template <size_t N> void U32s(uint32_t (&v)[N], const Range &r)
     {
-        for (size_t i = 0; i < n; i++)
-            U32(v[i]);
+        for (uint32_t &x : v)
+            U32(x, r);
     }
 };
 
 // Counts the bytes the fields take.
 struct Measure {
     size_t n = 0;
-    void U8(uint8_t) { n += 1; }
-    void I8(int8_t) { n += 1; }
-    void U16(uint16_t) { n += 2; }
-    void U32(uint32_t) { n += 4; }
-    void I32(int32_t) { n += 4; }
-    template <typename T> void Bytes(T *, size_t k) { n += k; }
-    void I32s(int32_t *, size_t k) { n += 4 * k; }
-    void U32s(uint32_t *, size_t k) { n += 4 * k; }
+    void Record(const char *, int, bool) {}
+    void U8(uint8_t, const Range &) { n += 1; }
+    void I8(int8_t, const Range &) { n += 1; }
+    void U16(uint16_t, const Range &) { n += 2; }
+    void U32(uint32_t, const Range &) { n += 4; }
+    void I32(int32_t, const Range &) { n += 4; }
+    template <typename T, size_t N> void Bytes(T (&)[N], const Range &) { n += N; }
+    template <size_t N> void I32s(int32_t (&)[N], const Range &) { n += 4 * N; }
+    template <size_t N> void U32s(uint32_t (&)[N], const Range &) { n += 4 * N; }
 };
 
-#define TABLE(f, v) f(v, sizeof(v) / sizeof(v[0]))
+//
+// The name of a field as a reader reports it: the global's own, or in a
+// record (a mob, a line effect) the record's with its index and the member,
+// "mob[5].x"; an element of a table with its index, "map[100]".
+//
+struct Naming {
+    const char *record = nullptr;
+    int index = -1;
+    bool live = true;
 
-template <typename A> void LineRecord(A &a, vline_t &l)
+    void Record(const char *name, int i, bool isLive)
+    {
+        record = name;
+        index = i;
+        live = isLive;
+    }
+    std::string Name(const Range &r, long element) const
+    {
+        std::string n = r.name;
+        if (record != nullptr) {
+            const size_t dot = n.rfind('.');
+            n = std::string(record) + (index >= 0 ? "[" + std::to_string(index) + "]" : "") + "." +
+                (dot == std::string::npos ? n : n.substr(dot + 1));
+        }
+        if (element >= 0)
+            n += "[" + std::to_string(element) + "]";
+        return n;
+    }
+};
+
+// Looks at every field read against its range; why names the first outside.
+struct Check : Naming {
+    std::string why;
+
+    void One(int64_t v, const Range &r, long element = -1)
+    {
+        if (!why.empty() || !live || (v >= r.lo && v <= r.hi))
+            return;
+        why = Name(r, element) + " out of range: " + std::to_string(v) + ", not " +
+              std::to_string(r.lo) + " to " + std::to_string(r.hi);
+    }
+    void U8(uint8_t v, const Range &r) { One(v, r); }
+    void I8(int8_t v, const Range &r) { One(v, r); }
+    void U16(uint16_t v, const Range &r) { One(v, r); }
+    void U32(uint32_t v, const Range &r) { One(v, r); }
+    void I32(int32_t v, const Range &r) { One(v, r); }
+    template <typename T, size_t N> void Bytes(T (&v)[N], const Range &r)
+    {
+        if (r.lo == INT64_MIN && r.hi == INT64_MAX)
+            return;
+        for (size_t i = 0; i < N; i++)
+            One(v[i], r, (long)i);
+    }
+    template <typename T, size_t N> void Table(T (&v)[N], const Range &r)
+    {
+        for (size_t i = 0; i < N; i++)
+            One(v[i], r, (long)i);
+    }
+    template <size_t N> void I32s(int32_t (&v)[N], const Range &r) { Table(v, r); }
+    template <size_t N> void U32s(uint32_t (&v)[N], const Range &r) { Table(v, r); }
+};
+
+// Lists the fields with where each lies in a snapshot, for the tests and the
+// fuzzer of field values.
+struct Layout : Naming {
+    std::vector<SnapshotField> fields;
+    size_t at;
+
+    void Add(const Range &r, unsigned width, size_t n, bool sign)
+    {
+        const int bits = 8 * (int)width;
+        const int64_t lo = sign ? -((int64_t)1 << (bits - 1)) : 0;
+        const int64_t hi = sign ? ((int64_t)1 << (bits - 1)) - 1 : ((int64_t)1 << bits) - 1;
+        fields.push_back(
+            {Name(r, -1), at, width, n, sign, std::max(r.lo, lo), std::min(r.hi, hi), live});
+        at += width * n;
+    }
+    void U8(uint8_t, const Range &r) { Add(r, 1, 1, false); }
+    void I8(int8_t, const Range &r) { Add(r, 1, 1, true); }
+    void U16(uint16_t, const Range &r) { Add(r, 2, 1, false); }
+    void U32(uint32_t, const Range &r) { Add(r, 4, 1, false); }
+    void I32(int32_t, const Range &r) { Add(r, 4, 1, true); }
+    template <typename T, size_t N> void Bytes(T (&)[N], const Range &r)
+    {
+        Add(r, 1, N, std::is_signed_v<T>);
+    }
+    template <size_t N> void I32s(int32_t (&)[N], const Range &r) { Add(r, 4, N, true); }
+    template <size_t N> void U32s(uint32_t (&)[N], const Range &r) { Add(r, 4, N, false); }
+};
+
+// Counters and positions stay far inside 32 bits. Whatever is drawn goes
+// through the pipeline's products, which take positions of up to 2^24 (the
+// map is 2^22 wide): a line may drift for its whole life at its speed and
+// stay below that.
+constexpr int32_t BIG = 1 << 28, FAR = 1 << 23, FAST = 1 << 18, LONGLIFE = 64;
+constexpr int32_t MAPEDGE = MAPW * FRACUNIT - 1;
+
+// The most mobs a wave sends, and the longest pause between two of them.
+int32_t MostOfWave(int32_t wave_t::*what)
 {
-    a.I32(l.life);
-    a.I32(l.color);
-    a.I32(l.x1);
-    a.I32(l.y1);
-    a.I32(l.z1);
-    a.I32(l.x2);
-    a.I32(l.y2);
-    a.I32(l.z2);
-    a.I32(l.vx1);
-    a.I32(l.vy1);
-    a.I32(l.vz1);
-    a.I32(l.vx2);
-    a.I32(l.vy2);
-    a.I32(l.vz2);
-    a.I32s(l.spare, 2);
+    int32_t most = 0;
+    for (const wave_t &w : iwavedata)
+        most = std::max(most, w.*what);
+    return most;
 }
 
+// A line effect is looked at only while it lives; the pool's free slots keep
+// whatever their last effect left.
+template <typename A> void LineRecord(A &a, vline_t &l)
+{
+    a.I32(FIELD(l.life, 1, LONGLIFE));
+    a.I32(FIELD(l.color, 0, 255));
+    a.I32(FIELD(l.x1, -FAR, FAR));
+    a.I32(FIELD(l.y1, -FAR, FAR));
+    a.I32(FIELD(l.z1, -FAR, FAR));
+    a.I32(FIELD(l.x2, -FAR, FAR));
+    a.I32(FIELD(l.y2, -FAR, FAR));
+    a.I32(FIELD(l.z2, -FAR, FAR));
+    a.I32(FIELD(l.vx1, -FAST, FAST));
+    a.I32(FIELD(l.vy1, -FAST, FAST));
+    a.I32(FIELD(l.vz1, -FAST, FAST));
+    a.I32(FIELD(l.vx2, -FAST, FAST));
+    a.I32(FIELD(l.vy2, -FAST, FAST));
+    a.I32(FIELD(l.vz2, -FAST, FAST));
+    a.I32s(ANY(l.spare));
+}
+
+// A mob likewise only while it lives. Its model is looked up only when it
+// is one of the three (MobModel), and its hit flag is only tested.
 template <typename A> void MobRecord(A &a, mob_t &m)
 {
-    a.I32(m.hp);
-    a.I32(m.color);
-    a.I32(m.model);
-    a.I32(m.speed);
-    a.I32(m.x);
-    a.I32(m.y);
-    a.I32(m.alt);
-    a.I32(m.angle);
-    a.I32(m.spare8);
-    a.I32(m.spare9);
-    a.I32(m.hit);
-    a.I32s(m.spare, 5);
+    a.I32(FIELD(m.hp, 1, BIG));
+    a.I32(FIELD(m.color, 0, 255));
+    a.I32(ANY(m.model));
+    a.I32(FIELD(m.speed, -FAST, FAST));
+    a.I32(FIELD(m.x, 0, MAPEDGE));
+    a.I32(FIELD(m.y, 0, MAPEDGE));
+    a.I32(FIELD(m.alt, -FAR, FAR));
+    a.I32(FIELD(m.angle, -BIG, BIG));
+    a.I32(ANY(m.spare8));
+    a.I32(ANY(m.spare9));
+    a.I32(ANY(m.hit));
+    a.I32s(ANY(m.spare));
 }
 
 //
 // Fields: the one list of what a snapshot holds, in its order, walked by the
-// writer, the reader and the measure alike. The frame counter comes first
+// writer, the reader, the measure and the check alike, each field with the
+// values a later frame can take in it. The frame counter comes first
 // (SnapshotFrame reads it alone). A new field, or a changed width, is a new
 // SNAPSHOTVERSION.
 //
 template <typename A> void Fields(A &a)
 {
     // The frame loop.
-    a.U32(count);
-    a.I32(GameMode);
-    a.I32(NextGameMode);
-    a.I32(gamespeed);
+    a.U32(ANY(count));
+    a.I32(FIELD(GameMode, MODE_TITLE, MODE_END));
+    a.I32(FIELD(NextGameMode, MODE_TITLE, MODE_END));
+    a.I32(FIELD(gamespeed, 0, 3));
     // The controller as the last poll left it.
-    a.Bytes(button, sizeof(button));
-    a.Bytes(vbutton, sizeof(vbutton));
-    a.U8(buttonpressed);
-    a.I8(dpad);
-    a.I8(olddpad);
-    a.I8(dpadi);
-    a.U8(volumepower);
-    a.U8(volumedelay);
-    a.U16(rnd_seed);
-    // Sound, as the game knows it.
-    a.U8(volume);
-    a.U8(soundon);
-    a.U8(musicon);
-    a.Bytes(spath, sizeof(spath));
-    a.U8(musictrack);
-    a.U8(musicpaused);
+    a.Bytes(FIELD(button, 0, 1));
+    a.Bytes(FIELD(vbutton, 0, 2));
+    a.U8(FIELD(buttonpressed, 0, 2));
+    a.I8(FIELD(dpad, DIR_NONE, DIR_UPLEFT));
+    a.I8(FIELD(olddpad, DIR_NONE, DIR_UPLEFT));
+    a.I8(FIELD(dpadi, 0, 2));
+    a.U8(ANY(volumepower)); // added to the volume and clamped
+    a.U8(ANY(volumedelay));
+    a.U16(FIELD(rnd_seed, 0, 1023)); // the place in table_rnd
+    // Sound, as the game knows it. The track and its name: Sane.
+    a.U8(FIELD(volume, 0, 127));
+    a.U8(FIELD(soundon, 0, 1));
+    a.U8(FIELD(musicon, 0, 1));
+    a.Bytes(ANY(spath));
+    a.U8(ANY(musictrack));
+    a.U8(FIELD(musicpaused, 0, 1));
     // The picture the next frame fades, and its colours.
-    a.U8(screenblend);
-    a.Bytes(scrbuf, sizeof(scrbuf));
-    a.Bytes(palette, sizeof(palette));
-    // The level and its counters.
-    a.Bytes(map, sizeof(map));
-    a.Bytes(mapz, sizeof(mapz));
-    a.Bytes(mapunlock, sizeof(mapunlock));
-    a.U8(wave);
-    a.I32(funds);
-    a.U8(lives);
-    a.U16(wavedelay);
-    a.I32(cursorx);
-    a.I32(cursory);
+    a.U8(FIELD(screenblend, 0, 1));
+    a.Bytes(ANY(scrbuf));
+    a.Bytes(ANY(palette));
+    // The level and its counters. Heights are only multiplied by a step;
+    // a region's wave is only compared with the wave.
+    a.Bytes(FIELD(map, 0, CELL_PLANT));
+    a.Bytes(ANY(mapz));
+    a.Bytes(ANY(mapunlock));
+    a.U8(FIELD(wave, 0, LAST_WAVE));
+    a.I32(FIELD(funds, -BIG, BIG));
+    a.U8(FIELD(lives, 0, 20));
+    a.U16(FIELD(wavedelay, 0, 400));
+    a.I32(FIELD(cursorx, 0, MAPEDGE));
+    a.I32(FIELD(cursory, 0, MAPEDGE));
     // The title menu, the cursor and its modes.
-    a.U8(mmitem);
-    a.U8(cx);
-    a.U8(cy);
-    a.U8(cursormode);
-    a.U8(lastcursormode);
-    a.I32(cursormodecount);
-    a.U8(cursorvisual);
-    a.U8(dpadpower);
-    a.U8(towermenu);
-    a.I32(cost);
+    a.U8(FIELD(mmitem, 0, 1));
+    a.U8(FIELD(cx, 0, MAPW - 1));
+    a.U8(FIELD(cy, 0, MAPW - 1));
+    a.U8(FIELD(cursormode, 0, CM_COUNT - 1));
+    a.U8(FIELD(lastcursormode, 0, CM_COUNT - 1));
+    a.I32(FIELD(cursormodecount, 0, INT32_MAX));
+    a.U8(FIELD(cursorvisual, MARK_NONE, MARK_SELL));
+    a.U8(FIELD(dpadpower, 0, 15));
+    a.U8(FIELD(towermenu, 0, 5));
+    a.I32(FIELD(cost, -BIG, BIG));
     // The pipeline: matrices, camera and every vertex slot, stale ones too,
-    // since a later frame may draw from a slot it did not fill.
-    TABLE(a.I32s, matrix);
-    TABLE(a.I32s, matrix2);
-    TABLE(a.I32s, matrixstack);
-    TABLE(a.I32s, camera);
-    TABLE(a.I32s, tcamera);
-    a.I32(dist);
-    TABLE(a.I32s, vbufferx);
-    TABLE(a.I32s, vbuffery);
-    TABLE(a.I32s, vbufferz);
-    TABLE(a.I32s, vvis);
-    a.I32(zlvertex);
-    // Mobs, waves, the path field, turrets and line effects.
-    for (mob_t &m : mob)
-        MobRecord(a, m);
-    a.U16(wavemobleft);
-    a.U16(mobdelay);
-    a.I32(spawnx);
-    a.I32(spawny);
-    TABLE(a.I32s, aimap);
-    TABLE(a.I32s, dirmap);
-    TABLE(a.U32s, turret0);
-    for (vline_t &l : vline)
-        LineRecord(a, l);
+    // since a later frame may draw from a slot it did not fill. The matrices
+    // are built again at every frame's start (zlclearscene); a slot's screen
+    // position is drawn at 16 bits, its depth and flag only compared. The
+    // eye's distance never changes in a game.
+    a.I32s(ANY(matrix));
+    a.I32s(ANY(matrix2));
+    a.I32s(ANY(matrixstack));
+    a.I32s(FIELD(camera, -FAR, FAR));
+    a.I32s(FIELD(tcamera, -FAR, FAR));
+    a.I32(FIELD(dist, 95500, 95500));
+    a.I32s(ANY(vbufferx));
+    a.I32s(ANY(vbuffery));
+    a.I32s(ANY(vbufferz));
+    a.I32s(ANY(vvis));
+    a.I32(FIELD(zlvertex, 0, 1023));
+    // Mobs, waves, the path field, turrets and line effects. A turret's last
+    // shot is only subtracted from the frame count, unsigned.
+    for (int i = 0; i < MAXMOBS; i++) {
+        a.Record("mob", i, mob[i].hp > 0);
+        MobRecord(a, mob[i]);
+    }
+    a.Record(nullptr, -1, true);
+    a.U16(FIELD(wavemobleft, 0, MostOfWave(&wave_t::mobs)));
+    a.U16(FIELD(mobdelay, 0, MostOfWave(&wave_t::delay)));
+    a.I32(FIELD(spawnx, 0, MAPEDGE));
+    a.I32(FIELD(spawny, 0, MAPEDGE));
+    a.I32s(FIELD(aimap, 0, AIM_BLOCKED));
+    a.I32s(FIELD(dirmap, WALK_UP, WALK_LEFT));
+    a.U32s(ANY(turret0));
+    for (int i = 0; i < MAXLINES; i++) {
+        a.Record("vline", i, vline[i].life > 0);
+        LineRecord(a, vline[i]);
+    }
+    // The template is written whole before every use (SetNewLine).
+    a.Record("newvline", -1, false);
     LineRecord(a, newvline);
-    // The HUD's panels and the options menu.
-    TABLE(a.I32s, dr);
-    TABLE(a.I32s, dr1);
-    a.U8(menuitem);
+    a.Record(nullptr, -1, true);
+    // The HUD's panels (each corner on the screen: Sane) and the options menu.
+    a.I32s(FIELD(dr, 0, SCREENWIDTH));
+    a.I32s(FIELD(dr1, 0, SCREENWIDTH));
+    a.U8(FIELD(menuitem, 0, 7));
 }
+
+#undef FIELD
+#undef ANY
 
 size_t PayloadBytes()
 {
@@ -290,90 +444,27 @@ uint32_t Read32(const std::string &b, size_t at)
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-bool In(int32_t v, int32_t lo, int32_t hi)
-{
-    return v >= lo && v <= hi;
-}
-
 //
-// Sane: the values that index a table, steer a switch or feed arithmetic
-// that must not overflow lie where the game itself keeps them. Empty when
-// they do, else the first that does not.
+// Sane: every field within the range Fields() gives it, then what one range
+// cannot say: the music track is one of the game's or none, its file name
+// ends inside its buffer, and the panels' rows stay on the screen's height.
+// Empty when all hold, else the first field that does not, by name.
 //
 std::string Sane()
 {
-    // Counters and positions stay far inside 32 bits. Whatever is drawn
-    // goes through the pipeline's products, which take positions of up to
-    // 2^24 (the map is 2^22 wide): a line may drift for its whole life at
-    // its speed and stay below that.
-    const int32_t BIG = 1 << 28, FAR = 1 << 23, FAST = 1 << 18, LONGLIFE = 64;
-    auto mode = [](int32_t m) { return m == MODE_TITLE || m == MODE_PLAY || m == MODE_END; };
-    if (!mode(GameMode) || !mode(NextGameMode))
-        return "game mode out of range";
-    if (!In(gamespeed, 0, 3))
-        return "game speed out of range";
-    for (int i = 0; i < 12; i++)
-        if (button[i] > 1 || vbutton[i] > 2)
-            return "button state out of range";
-    if (buttonpressed > 2 || !In(dpad, DIR_NONE, DIR_UPLEFT) ||
-        !In(olddpad, DIR_NONE, DIR_UPLEFT) || !In(dpadi, 0, 2))
-        return "direction state out of range";
-    if (volume > 127 || soundon > 1 || musicon > 1 || screenblend > 1 || musicpaused > 1)
-        return "sound or screen switch out of range";
+    Check check;
+    Fields(check);
+    if (!check.why.empty())
+        return check.why;
     if (musictrack > MUS_GAME2 && musictrack != NOMUSIC)
-        return "music track out of range";
+        return "musictrack out of range: " + std::to_string(musictrack) + ", not 0 to " +
+               std::to_string(MUS_GAME2) + " or " + std::to_string(NOMUSIC);
     if (memchr(spath, 0, sizeof(spath)) == nullptr)
-        return "music file name not terminated";
-    for (uint8_t c : map)
-        if (c > CELL_PLANT)
-            return "map cell code out of range";
-    if (wave > LAST_WAVE)
-        return "wave out of range";
-    if (!In(funds, -BIG, BIG))
-        return "funds out of range";
-    if (!In(cursorx, 0, MAPW * FRACUNIT - 1) || !In(cursory, 0, MAPW * FRACUNIT - 1) ||
-        cx >= MAPW || cy >= MAPW)
-        return "cursor off the map";
-    if (mmitem > 1 || cursormode >= CM_COUNT || lastcursormode >= CM_COUNT ||
-        cursorvisual > MARK_SELL || towermenu > 5 || menuitem > 7 || dpadpower > 15)
-        return "menu or cursor mode out of range";
-    if (!In(cursormodecount, 0, INT32_MAX) || !In(cost, -BIG, BIG))
-        return "counter out of range";
-    for (int i = 0; i < 6; i++)
-        if (!In(camera[i], -FAR, FAR) || !In(tcamera[i], -FAR, FAR))
-            return "camera out of range";
-    // The eye's distance never changes in a game.
-    if (dist != 95500 || !In(zlvertex, 0, 1023))
-        return "pipeline state out of range";
-    for (const mob_t &m : mob) {
-        if (m.hp <= 0)
-            continue;
-        if (!In(m.x, 0, MAPW * FRACUNIT - 1) || !In(m.y, 0, MAPW * FRACUNIT - 1) ||
-            !In(m.speed, -FAST, FAST) || !In(m.alt, -FAR, FAR) || !In(m.angle, -BIG, BIG) ||
-            !In(m.hp, 0, BIG) || !In(m.color, 0, 255))
-            return "mob out of range";
-    }
-    for (const vline_t &l : vline) {
-        if (l.life <= 0)
-            continue;
-        const int32_t at[6] = {l.x1, l.y1, l.z1, l.x2, l.y2, l.z2};
-        const int32_t step[6] = {l.vx1, l.vy1, l.vz1, l.vx2, l.vy2, l.vz2};
-        for (int i = 0; i < 6; i++)
-            if (!In(at[i], -FAR, FAR) || !In(step[i], -FAST, FAST))
-                return "line effect out of range";
-        if (l.life > LONGLIFE || !In(l.color, 0, 255))
-            return "line effect out of range";
-    }
-    for (int32_t d : dirmap)
-        if (!In(d, WALK_UP, WALK_LEFT))
-            return "path direction out of range";
-    if (!In(spawnx, 0, MAPW * FRACUNIT - 1) || !In(spawny, 0, MAPW * FRACUNIT - 1))
-        return "spawn point off the map";
-    for (int i = 0; i < 4; i++) {
-        const int32_t w = (i % 2) ? SCREENHEIGHT : SCREENWIDTH;
-        if (!In(dr[i], 0, w) || !In(dr1[i], 0, w))
-            return "panel rectangle off the screen";
-    }
+        return "spath (the music file name) not terminated";
+    for (int i = 1; i < 4; i += 2)
+        if (dr[i] > SCREENHEIGHT || dr1[i] > SCREENHEIGHT)
+            return std::string(dr[i] > SCREENHEIGHT ? "dr[" : "dr1[") + std::to_string(i) +
+                   "] off the screen: more than " + std::to_string(SCREENHEIGHT);
     return "";
 }
 
@@ -408,11 +499,19 @@ static std::string Serialise(bool seal)
     uint8_t *start = reinterpret_cast<uint8_t *>(out.data());
     memcpy(start, MAGIC, sizeof(MAGIC));
     Put put{start + sizeof(MAGIC)};
-    put.U32(SNAPSHOTVERSION);
-    put.U32(SNAPSHOTBYTES);
+    put.Raw32(SNAPSHOTVERSION);
+    put.Raw32(SNAPSHOTBYTES);
     Fields(put);
-    put.U32(seal ? SnapshotCRC(out, out.size() - 4) : 0);
+    put.Raw32(seal ? SnapshotCRC(out, out.size() - 4) : 0);
     return out;
+}
+
+std::vector<SnapshotField> SnapshotFields()
+{
+    Layout layout;
+    layout.at = HEADERBYTES;
+    Fields(layout);
+    return layout.fields;
 }
 
 std::string WriteSnapshot()

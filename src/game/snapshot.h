@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr uint32_t SNAPSHOTVERSION = 1;
 // The size of a snapshot of this version; a reader takes no more than this.
@@ -33,3 +34,22 @@ bool SnapshotFrame(const std::string &bytes, uint32_t &frame);
 
 // CRC-32 (IEEE 802.3, as zlib and PNG have it) of the bytes.
 uint32_t SnapshotCRC(const std::string &bytes, size_t n);
+
+// A field of the snapshot as the reader checks it: its name as a refusal
+// gives it ("rnd_seed", "mob[5].x", "map" for the whole table), where its
+// first value lies from the snapshot's start, the width of one value in
+// bytes and how many there are, whether they are signed, the values the
+// reader takes (lo to hi, clipped to the width: the width's whole range when
+// any value is fine), and whether it is checked at all in the game as it
+// stands (a mob or line effect that is not alive is not).
+struct SnapshotField {
+    std::string name;
+    size_t offset;
+    unsigned width;
+    size_t count;
+    bool sign;
+    int64_t lo, hi;
+    bool checked;
+};
+// Every field in the order of the format, for the game as it stands.
+std::vector<SnapshotField> SnapshotFields();

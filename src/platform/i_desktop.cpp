@@ -156,8 +156,8 @@ static std::string audiofailure;
 
 //
 // ALSA's library prints its own lines for a card that is not there, before
-// SDL gives up on it; the game says it once instead, with SDL's reason.
-// WIREKEEP_DEBUG keeps them.
+// SDL gives up on it; the game says it once instead, with SDL's reason, in
+// every run (WIREKEEP_DEBUG's too: its reports are the game's, not ALSA's).
 //
 static void SilentAlsa(const char *file, int line, const char *function, int err, const char *fmt,
                        ...)
@@ -165,8 +165,6 @@ static void SilentAlsa(const char *file, int line, const char *function, int err
 
 static void QuietAlsa()
 {
-    if (getenv("WIREKEEP_DEBUG"))
-        return;
     void *lib = dlopen("libasound.so.2", RTLD_LAZY);
     if (!lib)
         return;

@@ -7,9 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 std::string I_Printable(const std::string &s)
 {
@@ -48,6 +54,41 @@ static std::string Folder(const std::string &path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+//
+// In node (the replay tool built with emscripten) a file is opened through
+// node's own, which emscripten asks without O_NONBLOCK: opening a pipe that
+// nobody reads would wait for ever. Node is asked itself first, without
+// waiting: NOBODY when path is such a pipe; else the descriptor node opened
+// (or NOTHELD), which is held while the game's own open is made, so that a
+// reader does not go between the two. Anywhere else nothing is held.
+//
+enum { NOBODY = -1, NOTHELD = -2 };
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, NodeHoldWriter, (const char *path), {
+    if (typeof process == 'undefined' || !process.versions || !process.versions.node)
+        return -2;
+    var fs = require('fs');
+    try {
+        return fs.openSync(UTF8ToString(path), fs.constants.O_WRONLY | fs.constants.O_NONBLOCK);
+    } catch (e) {
+        return e.code == 'ENXIO' ? -1 : -2;
+    }
+});
+EM_JS(void, NodeRelease, (int fd), {
+    if (fd >= 0)
+        require('fs').closeSync(fd);
+});
+// clang-format on
+#else
+static int NodeHoldWriter(const char *)
+{
+    return NOTHELD;
+}
+static void NodeRelease(int)
+{}
+#endif
 
 // What a name stands for, its symbolic links followed.
 enum Kind { KIND_MISSING, KIND_REGULAR, KIND_FOLDER, KIND_DEVICE, KIND_PIPE, KIND_OTHER, KIND_BAD };
@@ -100,7 +141,15 @@ static std::string Target(const std::string &path)
 //
 static int OpenInPlace(const std::string &path, std::string &why)
 {
+    const int held = NodeHoldWriter(path.c_str());
+    if (held == NOBODY) {
+        why = path + " is a pipe that nobody reads";
+        return -1;
+    }
     int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int saved = errno;
+    NodeRelease(held);
+    errno = saved;
     if (fd < 0) {
         why = errno == ENXIO ? path + " is a pipe that nobody reads"
                              : "can't write " + path + ": " + strerror(errno);
@@ -183,8 +232,29 @@ static std::string Commit(const std::string &name, const std::string &target,
     return "can't write " + path + ": " + Why(saved);
 }
 
+// Why a file of this mode is not read, or empty for a regular file.
+static std::string NotRegular(const std::string &path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return path + " is not a regular file (a folder)";
+    if (S_ISFIFO(mode))
+        return path + " is not a regular file (a pipe)";
+    if (!S_ISREG(mode))
+        return path + " is not a regular file";
+    return "";
+}
+
+//
+// The name is looked at before it is opened: opening a pipe to read waits
+// for a writer wherever the open cannot be told not to wait (node's files,
+// through emscripten, drop O_NONBLOCK). What was opened is looked at again,
+// as the name may have changed in between.
+//
 std::string I_CheckInput(const std::string &path)
 {
+    struct stat named;
+    if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        return NotRegular(path, named.st_mode);
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return "can't read " + path + ": " + strerror(errno);
@@ -192,12 +262,8 @@ std::string I_CheckInput(const std::string &path)
     std::string why;
     if (fstat(fd, &st) != 0)
         why = "can't read " + path + ": " + strerror(errno);
-    else if (S_ISDIR(st.st_mode))
-        why = path + " is not a regular file (a folder)";
-    else if (S_ISFIFO(st.st_mode))
-        why = path + " is not a regular file (a pipe)";
-    else if (!S_ISREG(st.st_mode))
-        why = path + " is not a regular file";
+    else
+        why = NotRegular(path, st.st_mode);
     close(fd);
     return why;
 }
@@ -382,4 +448,66 @@ std::string I_CloseStream(I_Stream &s)
     }
     s.error = Commit(s.name, Target(s.path), s.path);
     return s.error;
+}
+
+// How long before this program's start a temporary file must have been
+// written last to be a killed write's; and that start, near enough: the
+// time the library was loaded.
+constexpr time_t STALESECONDS = 2;
+static const timespec startedat = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}();
+
+// Whether name is base's temporary name as OpenTemporary makes it.
+static bool TemporaryName(const std::string &name, const std::string &base)
+{
+    const std::string head = "." + base + ".";
+    if (name.size() != head.size() + 6 || name.compare(0, head.size(), head) != 0)
+        return false;
+    for (size_t i = head.size(); i < name.size(); i++) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+std::string I_RemoveStaleTemporaries(const std::string &path, int *removed)
+{
+    if (removed)
+        *removed = 0;
+    const std::string target = Target(path), folder = Folder(target);
+    const std::string base = target.substr(target.rfind('/') + 1);
+    if (base.empty())
+        return "";
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return errno == ENOENT ? "" : "can't look in the folder " + folder + ": " + strerror(errno);
+    std::string why;
+    const uid_t me = geteuid();
+    while (const dirent *e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!TemporaryName(name, base))
+            continue;
+        const std::string full = folder + "/" + name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+            continue;
+        // Two seconds before the start, at least: a file's time is kept
+        // more coarsely than the clock reads (to a tick, or two seconds on
+        // some disks), and a demo another game records now is written again
+        // every second.
+        if (st.st_mtim.tv_sec >= startedat.tv_sec - STALESECONDS)
+            continue;
+        if (unlink(full.c_str()) == 0) {
+            if (removed)
+                ++*removed;
+        } else if (why.empty() && errno != ENOENT) {
+            why = "can't remove " + full + ": " + strerror(errno);
+        }
+    }
+    closedir(dir);
+    return why;
 }

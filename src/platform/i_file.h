@@ -42,6 +42,19 @@ std::string I_CheckOutput(const std::string &path);
 std::string I_WriteOutput(const std::string &path,
                           const std::function<bool(const std::string &)> &write);
 
+//
+// Removes what writes of path killed half way left behind: the temporary
+// files beside it (beside the file a symbolic link names), ".NAME.XXXXXX"
+// with NAME the file's own name and six letters or digits, and only those
+// that are regular files of this user's, last written (two seconds and
+// more) before this program started, so that the write of a game running
+// now is never touched. For
+// the program's own files, at its start. Empty when all went (or there were
+// none), else the first failure with its reason; removed, when given, counts
+// the files removed.
+//
+std::string I_RemoveStaleTemporaries(const std::string &path, int *removed = nullptr);
+
 // A write function for I_WriteOutput that writes these bytes.
 bool I_WriteBytes(const std::string &path, const std::string &bytes);
 

@@ -3,6 +3,7 @@
 #include "platform/i_script.h"
 #include "platform/i_input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -18,8 +19,8 @@ int ControlButton(const std::string &name)
 }
 
 //
-// A count is digits only, at most 100,000,000: no sign, and nothing that
-// could overflow on the way.
+// A count is digits only, at most MAXPOLLSPERLINE: no sign, and nothing
+// that could overflow on the way.
 //
 static bool ParsePolls(const std::string &word, int &out)
 {
@@ -31,20 +32,24 @@ static bool ParsePolls(const std::string &word, int &out)
             return false;
         n = n * 10 + (c - '0');
     }
-    if (n > 100000000)
+    if (n > MAXPOLLSPERLINE)
         return false;
     out = static_cast<int>(n);
     return true;
 }
 
-// Eight hex digits, as a recorded demo writes its snapshot's checksum.
+// Eight hex digits, as a recorded demo writes its snapshot's checksum; in
+// either case, as a person or another tool may copy it.
 static bool ParseCRC(const std::string &word, uint32_t &out)
 {
     if (word.size() != 8)
         return false;
     out = 0;
     for (char c : word) {
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d < 0)
             return false;
         out = out << 4 | (uint32_t)d;
@@ -52,12 +57,27 @@ static bool ParseCRC(const std::string &word, uint32_t &out)
     return true;
 }
 
-static bool ParseDirective(const std::string &line, Script &script, std::string &error)
+//
+// A directive line: its names with their values, up to a '#' that starts a
+// comment as it does on any line. A name given twice, on one line or two,
+// is refused: which of the two was meant cannot be known.
+//
+static bool ParseDirective(const std::string &line, Script &script, std::vector<std::string> &seen,
+                           std::string &error)
 {
     I_GameOptions &o = script.options;
-    std::istringstream words(line.substr(2));
+    std::string text = line.substr(2);
+    text.erase(std::min(text.find('#'), text.size()));
+    std::istringstream words(text);
     std::string name, value;
     while (words >> name) {
+        for (const std::string &n : seen) {
+            if (n == name) {
+                error = name + " is given twice";
+                return false;
+            }
+        }
+        seen.push_back(name);
         if (name == "snapshot") {
             if (!(words >> value) || !ParseCRC(value, script.snapshotcrc)) {
                 error = "snapshot wants the checksum of a snapshot, eight hex digits";
@@ -93,6 +113,7 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
     std::istringstream in(text);
     std::string line;
     int lineno = 0;
+    std::vector<std::string> directives; // the names given so far
     while (std::getline(in, line)) {
         lineno++;
         // A NUL would end the line early for anything that reads it as text.
@@ -105,7 +126,7 @@ bool ParseScript(const std::string &text, Script &out, std::string &error)
             if (!out.steps.empty())
                 why = "options come before the first polls";
             else
-                ParseDirective(line, out, why);
+                ParseDirective(line, out, directives, why);
             if (!why.empty()) {
                 error = "line " + std::to_string(lineno) + ": " + why;
                 return false;
@@ -188,6 +209,17 @@ void Script::Next(uint8_t buttons[18])
         buttons[i] = (down >> i) & 1;
 }
 
+std::string ScriptResumeProblem(const Script &script, const std::string &scriptpath,
+                                const std::string &snapshotpath, uint32_t crc)
+{
+    if (!script.fromsnapshot)
+        return "script " + scriptpath +
+               " starts a new game (it has no \"#! snapshot\" line): play it without --resume";
+    if (crc != script.snapshotcrc)
+        return snapshotpath + " is not the snapshot the script goes on from";
+    return "";
+}
+
 std::string ScriptOptionsLine(const I_GameOptions &o)
 {
     std::string line = "#!";
@@ -204,13 +236,24 @@ std::string ScriptSnapshotLine(uint32_t crc)
     return line;
 }
 
+std::string ScriptFramesBefore(uint32_t frames)
+{
+    std::string text;
+    for (uint32_t left = frames; left > 0;) {
+        const uint32_t n = left < (uint32_t)MAXPOLLSPERLINE ? left : (uint32_t)MAXPOLLSPERLINE;
+        text += std::to_string(n) + " # the frames before it\n";
+        left -= n;
+    }
+    return text;
+}
+
 void ScriptRecorder::Poll(const uint8_t buttons[18])
 {
     uint32_t now = 0;
     for (int i = 0; i < 18; i++)
         if (buttons[i])
             now |= 1u << i;
-    if (polls > 0 && now != down) {
+    if (polls > 0 && (now != down || polls == MAXPOLLSPERLINE)) {
         Finish();
         polls = 0;
     }

@@ -33,6 +33,10 @@ struct Script {
     void Skip(uint64_t polls);
 };
 
+// The most polls a line holds: a count is digits only and never more, so
+// that nothing overflows on the way. A longer run is written as several lines.
+constexpr int MAXPOLLSPERLINE = 100000000;
+
 // Parses a script. On a bad line returns false with a message naming the line.
 bool ParseScript(const std::string &text, Script &out, std::string &error);
 // Reads and parses a script file: a regular file of at most 16 MB.
@@ -41,13 +45,23 @@ constexpr size_t MAXSCRIPTBYTES = 16u << 20;
 // The joystick button number of a control name, or -1.
 int ControlButton(const std::string &name);
 
+// Why a script cannot be played on from a snapshot (its path, and its
+// checksum crc), or empty when it can: a plain script, with no
+// "#! snapshot" line, starts from a new game, and a demo of a resumed game
+// goes on from its own snapshot only.
+std::string ScriptResumeProblem(const Script &script, const std::string &scriptpath,
+                                const std::string &snapshotpath, uint32_t crc);
+
 // The directive line for a set of options, with its newline.
 std::string ScriptOptionsLine(const I_GameOptions &o);
 // The directive line of a demo that goes on from a snapshot, with its newline.
 std::string ScriptSnapshotLine(uint32_t crc);
+// The lines of polls that stand for the frames before a snapshot, each of
+// no more than MAXPOLLSPERLINE and each saying what it is.
+std::string ScriptFramesBefore(uint32_t frames);
 
 // Writes a script from the polls of a game, one line for every run of polls
-// with the same controls down.
+// with the same controls down (or for every MAXPOLLSPERLINE of them).
 struct ScriptRecorder {
     std::string text;
     uint32_t down = 0;

@@ -449,6 +449,10 @@ static void Usage(FILE *to)
 static void ReadSettingsAtStart(const char *config)
 {
     settingspath = I_AbsolutePath(config ? config : I_DefaultSettingsPath());
+    // What a game killed while saving left beside the file goes first.
+    std::string stale = I_RemoveStaleTemporaries(settingspath);
+    if (!stale.empty())
+        fprintf(stderr, "wirekeep: %s\n", I_Printable(stale).c_str());
     std::string why = ReadSettingsFile(settingspath, settingstext, settingsexisted);
     if (!why.empty()) {
         if (config) {

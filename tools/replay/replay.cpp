@@ -53,6 +53,7 @@ bool havemaxframes;
 Script script;
 std::vector<Output> outputs;
 std::string eventspath, events;
+std::string scriptpath;
 std::string resumepath;
 int32_t lastmode;
 bool timedemo, sdlvideo;
@@ -203,8 +204,9 @@ void ParseArguments(int argc, char **argv)
                 Usage("--frames wants a number of digits up to 4294967295, got '" + v + "'");
             havemaxframes = true;
         } else if (a == "--script") {
-            std::string path = value(), error;
-            if (!LoadScript(path, script, error))
+            std::string error;
+            scriptpath = value();
+            if (!LoadScript(scriptpath, script, error))
                 Usage(error);
         } else if (a == "--state") {
             outputs.push_back(ParseOutput(OUT_STATE, "--state", value()));
@@ -259,24 +261,35 @@ void CheckOutputs()
 
 //
 // Resume: the game of a snapshot in place of a new one. Its options are in
-// it; the script goes on at the snapshot's frame; what the start-up
-// reported belongs to the game's first frame, not to this run. A script
-// recorded in a resumed game names the snapshot it goes on from, and is
-// played from that one only.
+// it; the script goes on at the snapshot's frame. A script recorded in a
+// resumed game names the snapshot it goes on from, and is played from that
+// one only.
+//
+// What this process's start-up reported belongs to the snapshot's game only
+// when that game has played no frame: a snapshot of frame 0 is the start-up
+// with the script's options, which report the same in every process, so the
+// run resumed there reports them as the unbroken run did ("0 music 0"). A
+// later snapshot's game had its start-up long before, in another run.
 //
 void Resume()
 {
     std::string bytes, why = I_ReadInput(resumepath, SNAPSHOTBYTES, bytes);
+    uint32_t frame = 0;
+    const bool startup = why.empty() && SnapshotFrame(bytes, frame) && frame == 0;
+    if (startup && !script.fromsnapshot)
+        ApplyOptions(script.options);
     if (why.empty() && !ResumeGame(bytes, why))
         why = resumepath + ": " + why;
-    if (why.empty() && script.fromsnapshot &&
-        SnapshotCRC(bytes, bytes.size() - 4) != script.snapshotcrc)
-        why = "--resume " + resumepath + " is not the snapshot the script goes on from";
+    // A plain script is played on from any snapshot: the split runs cut one.
+    if (why.empty() && script.fromsnapshot)
+        why = ScriptResumeProblem(script, scriptpath, "--resume " + resumepath,
+                                  SnapshotCRC(bytes, bytes.size() - 4));
     if (!why.empty()) {
         Complain(why);
         exit(2);
     }
-    events.clear();
+    if (!startup)
+        events.clear();
     bool early = false;
     for (const Output &o : outputs) {
         if (o.frame < count) {

@@ -2,7 +2,8 @@
 # The browser build's checks, run by ./test.sh --all (which installs emscripten,
 # node and chromium): builds the page and the node replay tool (reusing the native
 # build's sound files), compares the node tool with the native one on every
-# replay script, then checks the page in headless chromium.
+# replay script and on the table of odd inputs, then checks the page in headless
+# chromium.
 set -e
 cd "$(dirname "$0")/../.."
 [ -x build/wirekeep-replay ] || { echo "build the native tree (build/) first" >&2; exit 2; }
@@ -12,4 +13,7 @@ else
     tools/web/build.sh
 fi
 tools/web/replaytest.sh build/wirekeep-replay build-web-replay/wirekeep-replay.js build-web-test/replays
+# The odd inputs the native tool refuses (its suite plays the same table),
+# refused by the node one the same way, at once.
+tools/check/oddinputs.sh node build-web-replay/wirekeep-replay.js
 node tools/web/pagetest.js --page build-web/site --replay build/wirekeep-replay --out build-web-test/page
