@@ -338,4 +338,16 @@ TEST_F(KeptGameTest, AGameThatCannotBeKeptSaysWhy)
     EXPECT_NE(why.find(state + "/wirekeep"), std::string::npos) << why;
 }
 
+TEST_F(KeptGameTest, AWriteKilledHalfWayLeavesNothingAfterTheNextStart)
+{
+    KeepFile(PlayedGame());
+    const std::string left = state + "/wirekeep/.resume.wks.k1Lled";
+    WriteFile(left, "half a snapshot");
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(KeepStart(true), "");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(mmkept, 1);
+}
+
 } // namespace

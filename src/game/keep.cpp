@@ -254,7 +254,12 @@ std::string KeepStart(bool offer)
         Note();
         return why;
     }
-    if (!I_ClaimKeptGame(keptpath)) {
+    if (I_ClaimKeptGame(keptpath)) {
+        // What a write killed half way left beside the file goes first.
+        std::string stale = I_RemoveStaleTemporaries(keptpath);
+        if (!stale.empty())
+            fprintf(stderr, "wirekeep: %s\n", I_Printable(stale).c_str());
+    } else {
         // Both would write one file, and the last to end would win.
         std::string beside = keptpath.substr(0, keptpath.rfind('.')) + ".2.wks";
         fprintf(stderr,
