@@ -14,14 +14,15 @@ set(WIREKEEP_MAIN_SOURCE ${WIREKEEP_TOP}/src/game/main.cpp)
 list(REMOVE_ITEM WIREKEEP_GAME_SOURCES ${WIREKEEP_MAIN_SOURCE})
 
 # The platform layer: one set of sources per kind of program, no #ifdef
-# between them.
+# between them; the port's own features (src/port/) go with it.
 set(p ${WIREKEEP_TOP}/src/platform)
-# Replay scripts and the files the game and its tools write.
-set(WIREKEEP_PLATFORM_SCRIPT ${p}/i_script.cpp ${p}/i_file.cpp ${p}/i_demo.cpp ${p}/i_signal.cpp)
+set(o ${WIREKEEP_TOP}/src/port)
+# Replay scripts and demos, and the files the game and its tools write.
+set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/i_file.cpp ${p}/i_signal.cpp)
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
   ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
-  ${p}/sdl_display.cpp ${p}/i_png.cpp ${p}/i_settings.cpp ${p}/i_resume.cpp
+  ${p}/sdl_display.cpp ${p}/i_png.cpp ${o}/settings.cpp ${p}/i_resume.cpp
   ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
 set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_padlayout.cpp)
@@ -42,9 +43,10 @@ set(WIREKEEP_PLATFORM_NULL
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${p}/web/i_settings_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
+  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
   ${p}/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
+unset(o)
 
 # The replay tool: its state dump, checked outputs and image writers, which
 # the tests link too, and its main().

@@ -6,7 +6,7 @@
 #include <png.h>
 
 #include "game/snapshot.h"
-#include "platform/i_script.h"
+#include "port/script.h"
 #include "testutil.h"
 
 namespace {

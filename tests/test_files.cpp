@@ -15,9 +15,9 @@
 #include "platform/i_file.h"
 #include "platform/i_fit.h"
 #include "platform/i_input.h"
-#include "platform/i_script.h"
-#include "platform/i_settings.h"
 #include "platform/i_video.h"
+#include "port/script.h"
+#include "port/settings.h"
 #include "testutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "output.h"
 #include "platform/i_file.h"
-#include "platform/i_script.h"
+#include "port/script.h"
 #include "testutil.h"
 
 namespace {

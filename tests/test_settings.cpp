@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "platform/i_input.h"
-#include "platform/i_settings.h"
+#include "port/settings.h"
 #include "testutil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/i_settings.h"
+#include "port/settings.h"
 
 extern int32_t audio_rate;
 extern uint16_t audio_format; // 0x0010: unsigned 16-bit little-endian samples

@@ -21,9 +21,9 @@
 #include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_resume.h"
-#include "platform/i_settings.h"
 #include "player/cursor.h"
 #include "player/options.h"
+#include "port/settings.h"
 #include "title/title.h"
 #include "world/level.h"
 

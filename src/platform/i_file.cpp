@@ -511,3 +511,19 @@ std::string I_RemoveStaleTemporaries(const std::string &path, int *removed)
     closedir(dir);
     return why;
 }
+
+std::string I_MakeFolders(const std::string &path, unsigned mode)
+{
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        std::string folder = path.substr(0, at);
+        if (mkdir(folder.c_str(), (mode_t)mode) != 0 && errno != EEXIST)
+            return "can't make " + I_Printable(folder) + ": " + strerror(errno);
+    }
+    return "";
+}
+
+bool I_Missing(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}

@@ -55,6 +55,14 @@ std::string I_WriteOutput(const std::string &path,
 //
 std::string I_RemoveStaleTemporaries(const std::string &path, int *removed = nullptr);
 
+// Every folder on the way to the file's, made as needed with this mode
+// (mkdir -p). Empty, or the first that could not be made and why.
+std::string I_MakeFolders(const std::string &path, unsigned mode);
+// Whether there is no file at the path (nothing there, or a symbolic link
+// to nothing, which a write makes the file of), rather than one that
+// cannot be read.
+bool I_Missing(const std::string &path);
+
 // A write function for I_WriteOutput that writes these bytes.
 bool I_WriteBytes(const std::string &path, const std::string &bytes);
 

@@ -33,8 +33,7 @@ std::string I_KeptGamePath()
 std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string &bytes,
                            bool &missing)
 {
-    struct stat st;
-    missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    missing = I_Missing(path);
     return I_ReadInput(path, maxbytes, bytes);
 }
 
@@ -53,17 +52,6 @@ bool I_SameFile(const std::string &a, const std::string &b)
            sa.st_ino == sb.st_ino;
 }
 
-// Every folder on the way to the file's, made as needed (mkdir -p).
-static std::string MakeFolders(const std::string &path)
-{
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        std::string folder = path.substr(0, at);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return "can't make " + I_Printable(folder) + ": " + strerror(errno);
-    }
-    return "";
-}
-
 //
 // The claim is a lock on PATH.lock, held by an open descriptor until the
 // process ends (the system lets go of it however the process ends, a kill
@@ -75,7 +63,7 @@ bool I_ClaimKeptGame(const std::string &path)
     static std::string claimed; // a process claims its file once
     if (path == claimed)
         return true;
-    if (!MakeFolders(path).empty())
+    if (!I_MakeFolders(path, 0700).empty())
         return true;
     std::string lock = path + ".lock";
     int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -94,7 +82,7 @@ static std::string firstfailure; // written before keptall turns false, read aft
 
 static void Keep(const std::string &path, const std::string &bytes)
 {
-    std::string why = MakeFolders(path);
+    std::string why = I_MakeFolders(path, 0700);
     if (why.empty())
         why =
             I_WriteOutput(path, [&](const std::string &name) { return I_WriteBytes(name, bytes); });

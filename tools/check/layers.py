@@ -12,7 +12,7 @@ import sys
 
 # Lowest first. Each folder may include its own headers and those of the
 # folders before it.
-LAYERS = ["platform", "core", "raster", "zl", "world", "enemies", "player", "title", "game"]
+LAYERS = ["platform", "port", "core", "raster", "zl", "world", "enemies", "player", "title", "game"]
 # Compiled-in data: may include the header that declares each table, but
 # nothing includes tables/.
 DATA = "tables"

@@ -19,7 +19,7 @@ sources=$(ls "$top"/src/core/*.cpp "$top"/src/raster/*.cpp "$top"/src/zl/*.cpp \
     "$top"/src/world/*.cpp "$top"/src/enemies/*.cpp "$top"/src/player/*.cpp \
     "$top"/src/title/*.cpp "$top"/src/game/*.cpp "$top"/src/tables/*.cpp \
     "$top"/src/platform/null/*.cpp "$top"/src/platform/i_console.cpp \
-    "$top"/src/platform/i_vpad.cpp | grep -v '/main\.cpp$')
+    "$top"/src/platform/i_vpad.cpp | grep -v -e '/main\.cpp$' -e '/keep\.cpp$')
 clang++ -std=c++20 -g -O2 -Wall -Wextra -Werror -Wno-unused-parameter \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -DWIREKEEP_HEADLESS=1 \
     -fno-sanitize-coverage=trace-cmp \

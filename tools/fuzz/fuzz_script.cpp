@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/i_script.h"
+#include "port/script.h"
 
 static void Check(bool ok)
 {

@@ -13,7 +13,7 @@ out="$top/build-fuzz"
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -Wall -Wextra -Werror -fsanitize=fuzzer,address,undefined \
     -fno-sanitize-recover=all -I"$top/src" \
-    "$top/tools/fuzz/fuzz_script.cpp" "$top/src/platform/i_script.cpp" \
+    "$top/tools/fuzz/fuzz_script.cpp" "$top/src/port/script.cpp" \
     "$top/src/platform/i_file.cpp" -o "$out/fuzz-script"
 cp "$top"/tests/replays/*.txt "$out/corpus/"
 cd "$out"

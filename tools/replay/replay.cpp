@@ -31,8 +31,8 @@
 #include "platform/i_file.h"
 #include "platform/i_headless.h"
 #include "platform/i_input.h"
-#include "platform/i_script.h"
 #include "platform/i_system.h"
+#include "port/script.h"
 #include "raster/screen.h"
 #include "state.h"
 

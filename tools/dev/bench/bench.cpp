@@ -28,7 +28,7 @@
 #include "game/game.h"
 #include "game/snapshot.h"
 #include "platform/i_input.h"
-#include "platform/i_script.h"
+#include "port/script.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
 #include "world/level.h"

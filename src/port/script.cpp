@@ -1,6 +1,6 @@
 // Replay scripts: the polls of a game as text, for the replay tool, demos and playback.
 
-#include "platform/i_script.h"
+#include "port/script.h"
 #include "platform/i_input.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/i_settings.h"
+#include "port/settings.h"
 
 // Opens the demo before anything else starts: its target checked, the first
 // line written and handed to the system, so that a wrong name or a full

@@ -2,13 +2,13 @@
 // over it when the game ends, so that the old demo survives anything until
 // the new one is whole.
 
-#include "platform/i_demo.h"
+#include "port/demo.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "platform/i_file.h"
-#include "platform/i_script.h"
+#include "port/script.h"
 
 static I_Stream demo;
 static ScriptRecorder recorder;

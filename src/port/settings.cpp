@@ -1,6 +1,6 @@
 // The desktop's settings file (read with inih) and command line.
 
-#include "platform/i_settings.h"
+#include "port/settings.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_resume.h"
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <ini.h>
 #include <sstream>
-#include <sys/stat.h>
 
 #ifndef WIREKEEP_VERSION
 #define WIREKEEP_VERSION "1.0"
@@ -234,10 +233,9 @@ std::vector<std::string> I_ParseSettings(const std::string &path, const std::str
 //
 static std::string ReadSettingsFile(const std::string &path, std::string &text, bool &exists)
 {
-    struct stat st;
-    exists = stat(path.c_str(), &st) == 0;
+    exists = !I_Missing(path);
     text.clear();
-    if (!exists && errno == ENOENT)
+    if (!exists)
         return "";
     return I_ReadInput(path, I_MAXSETTINGSBYTES, text);
 }
@@ -286,15 +284,10 @@ static std::string SettingsText(const I_Settings &s)
     return o.str();
 }
 
-static void MakeFolders(const std::string &path)
-{
-    for (size_t p = path.find('/', 1); p != std::string::npos; p = path.find('/', p + 1))
-        mkdir(path.substr(0, p).c_str(), 0755);
-}
-
 std::string I_SaveSettingsText(const std::string &path, const std::string &text)
 {
-    MakeFolders(path);
+    // A folder that cannot be made is named by the write that follows.
+    I_MakeFolders(path, 0755);
     return I_WriteOutput(path, [&](const std::string &name) { return I_WriteBytes(name, text); });
 }
 

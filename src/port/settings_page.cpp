@@ -3,9 +3,8 @@
 // desktop settings file's "name = value" lines. The page has no command line,
 // no window options and no demos; the keys are the page's own.
 
-#include "platform/i_settings.h"
-
-#include <emscripten.h>
+#include "platform/i_storage.h"
+#include "port/settings.h"
 
 #include <cstdlib>
 #include <sstream>
@@ -15,30 +14,11 @@ I_Settings i_settings;
 const char *i_recordpath;
 const char *i_playbackpath;
 
-// The stored text, or an empty string; storage may be switched off.
-EM_JS(char *, WebLoadSettings, (), {
-    var text = "";
-    try {
-        text = window.localStorage.getItem("wirekeep.ini") || "";
-    } catch (e) {
-    }
-    return allocateUTF8(text);
-});
-
-EM_JS(void, WebSaveSettings, (const char *text), {
-    try {
-        window.localStorage.setItem("wirekeep.ini", UTF8ToString(text));
-    } catch (e) {
-    }
-});
-
 // Lines that are not one of ours, or hold a bad value, are left out: the
 // game then keeps its own start value.
 void I_ReadSettings(int argc, char **argv)
 {
-    char *stored = WebLoadSettings();
-    std::istringstream in(stored ? stored : "");
-    free(stored);
+    std::istringstream in(I_LoadStoredText("wirekeep.ini"));
     for (std::string line; std::getline(in, line);) {
         size_t eq = line.find('=');
         if (eq == std::string::npos)
@@ -65,7 +45,7 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::
     for (const I_OptionField &f : i_optionfields)
         if (now.*(f.field) >= 0)
             text += std::string(f.name) + " = " + std::to_string(now.*(f.field)) + "\n";
-    WebSaveSettings(text.c_str());
+    I_StoreText("wirekeep.ini", text);
     return true;
 }
 

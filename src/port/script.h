@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/i_settings.h"
+#include "port/settings.h"
 
 struct ScriptStep {
     int polls;        // how many polls this line lasts
