@@ -1125,6 +1125,32 @@ async function pauseTest(a, browser, url) {
     const ctx2 = await evaluate(page, '__wk.contexts.map(c => c.state).join()');
     check(n2 > g.n + 5 && ctx2 === 'running', `P again goes on: ${n2 - g.n} frames in 0.5 s, sound ${ctx2}`);
 
+    // A or START (their keys) goes on from the pause too, and the game never
+    // sees that press: the canvas is the native tool's for the other keys.
+    const unseen = [];
+    for (const [code, name] of [['KeyZ', 'A'], ['Enter', 'START']]) {
+        await pressP(page);
+        await sleep(300);
+        const q1 = await frames(page);
+        await sleep(300);
+        const q2 = await frames(page);
+        const k0 = (await evaluate(page, '__wk.keys')).length;
+        await tap(page, code);
+        const k1 = (await evaluate(page, '__wk.keys')).length;
+        for (let i = k0; i < k1; i++)
+            unseen.push(i);
+        await sleep(400);
+        const q3 = await evaluate(page, '[Module.wirekeepFrames, Module.wkPaused]');
+        check(q1 === q2 && q3[0] > q2 + 5 && q3[1] === false,
+              `paused by P (frames ${q1}, then ${q2}), the ${name} key goes on (${q3[0] - q2} frames in 0.4 s)`);
+    }
+    const g3 = await grab(page);
+    const keys3 = (await evaluate(page, '__wk.keys')).filter((k, i) => k[1] !== 'KeyP' && !unseen.includes(i));
+    const nat3 = native(a.replay, a.out, g3.n, scriptFromKeys(keys3), 'paused-goon');
+    const bad3 = differences(g3.rgba, nat3.rgb);
+    check(unseen.length === 4 && bad3 === 0, `the A and START that went on never reached the game: the canvas ` +
+          `after ${g3.n} frames is the native replay's without them (${bad3} of 76800 pixels differ)`);
+
     // The page losing focus (the window's blur event) pauses; focus goes on.
     await evaluate(page, "window.dispatchEvent(new Event('blur'))");
     await sleep(100);
