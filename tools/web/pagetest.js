@@ -427,6 +427,65 @@ async function pressP(page) {
     await page('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, P_KEY));
 }
 
+// The native replay tool going on with the kept game in file: its picture
+// at frame n and the game it keeps at frame k (n <= k), with nothing pressed
+// after it (the press that chose CONTINUE never reaches the game).
+function nativeResume(tool, out, file, n, k, tag) {
+    const sfile = path.join(out, tag + '.txt'), png = path.join(out, tag + '-native.png');
+    const pgm = path.join(out, tag + '-native.pgm'), wks = path.join(out, tag + '-native.wks');
+    fs.writeFileSync(sfile, k + '\n');
+    execFileSync(tool, ['--resume', file, '--script', sfile, '--frames', String(k), '--png', n + ':' + png,
+                        '--frame', n + ':' + pgm, '--suspend', k + ':' + wks]);
+    const plte = readPalette(png), idx = readPGM(pgm);
+    const rgb = Buffer.alloc(320 * 240 * 3);
+    for (let i = 0; i < 320 * 240; i++)
+        plte.copy(rgb, 3 * i, 3 * idx[i], 3 * idx[i] + 3);
+    return { rgb, snapshot: fs.readFileSync(wks) };
+}
+
+// On the title with CONTINUE chosen, a tap of START goes on with the kept
+// game, running: the canvas a second later is the native replay tool's frame
+// of the same game. The pause button then keeps the game, whose frame tells
+// which frame the canvas showed, and whose bytes are the native tool's at
+// that frame.
+async function continueByTouch(a, page, file, kept, tag) {
+    const ctl = await controls(page);
+    await touch(page, 'touchStart', ctl.START);
+    await sleep(300);
+    await touch(page, 'touchEnd');
+    const t = await frames(page);
+    await waitFor(page, `Module.wirekeepFrames >= ${t + 45}`, 10000, 'frames after CONTINUE');
+    const g = await grab(page);
+    const run = await waitFor(page, "__wk.contexts.length && __wk.contexts.every(c => c.state == 'running') && " +
+                              "[Module.wkPaused, 'running']", 5000, 'sound').catch(async () =>
+                              evaluate(page, "[Module.wkPaused, __wk.contexts.map(c => c.state).join() || 'none']"));
+    const w0 = await evaluate(page, 'Module.wkKeepWrites()');
+    await tapControl(page, ctl, 'pause');
+    await waitFor(page, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
+    const p = await evaluate(page, `(() => {
+        const u = Module.wkKept['wirekeep.resume'];
+        let s = '';
+        for (let i = 0; i < u.length; i += 8192)
+            s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
+        return [Module.wirekeepFrames, __wkSnapshotInfo(u).frame, btoa(s)];
+    })()`);
+    // Every frame shown since the canvas was grabbed is one of the game's.
+    const at = p[1] - (p[0] - g.n);
+    let bad = -1, same = false;
+    if (at > kept.frame) {
+        const nat = nativeResume(a.replay, a.out, file, at, p[1], tag);
+        bad = differences(g.rgba, nat.rgb);
+        same = Buffer.from(p[2], 'base64').equals(nat.snapshot);
+    }
+    check(run[0] === false && run[1] === 'running' && at > kept.frame,
+          `${tag}: a tap of START on the title goes on with the kept game, running (paused ${run[0]}, ` +
+          `sound ${run[1]}): at frame ${at}, ${at - kept.frame} frames after the kept one`);
+    check(bad === 0 && same, `${tag}: the canvas is the native replay's frame ${at} of the kept game ` +
+          `(--resume, nothing pressed: ${bad} of 76800 pixels differ); the game the pause keeps at frame ` +
+          `${p[1]} is the native tool's, byte for byte (${same ? 'the same' : 'not the same'})`);
+    await screenshot(page, path.join(a.out, tag + '.png'));
+}
+
 async function resumeTest(a, browser, url) {
     const profile = fs.mkdtempSync(path.join(require('os').tmpdir(), 'wirekeep-profile-'));
     const flags = ['--autoplay-policy=document-user-activation-required'];
@@ -472,29 +531,18 @@ async function resumeTest(a, browser, url) {
 
         await sleep(1000);
         await b1.kill();
+        // Started again on its profile, as a phone: the title offers the
+        // kept game as CONTINUE, chosen, and a tap of START goes on with it.
         b2 = new Browser(a.chromium, flags, profile);
-        page = await openPage(b2, url + 'wirekeep.html', true);
+        page = await openSized(b2, url + 'wirekeep.html', PHONE, true);
         await page('Page.bringToFront');
-        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
-                      'the game after the kill');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title after the kill');
         const found = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
                                      "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']) : null");
         check(found && kept && found.n === kept.n && found.crc === kept.crc && found.frame === kept.frame,
               `killed (SIGKILL) a second after the pause kept the game, the browser started again on its ` +
               `profile finds it: frame ${found && found.frame}, CRC ${found && found.crc.toString(16)} ` +
               `(kept: frame ${kept && kept.frame}, CRC ${kept && kept.crc.toString(16)})`);
-        await sleep(300);
-        const r1 = await evaluate(page, '[Module.wkPaused, Module.wirekeepFrames]');
-        const bad = differences(await shownImage(page), nat.rgb);
-        check(nat.state.GameMode === 5 && bad === 0, `the game found is the one kept: its picture is the ` +
-              `native replay's frame ${n} of the keys played (${bad} of 76800 pixels differ; paused ${r1[0]})`);
-        await screenshot(page, path.join(a.out, 'resumed.png'));
-        await pressP(page);
-        await sleep(500);
-        const r3 = await frames(page);
-        check(r3 > r1[1] + 5, `P goes on with the resumed game (${r3 - r1[1]} frames in 0.5 s)`);
-
-        // An older page's game in local storage, and no database yet.
         const b64 = await evaluate(page, `(() => {
             const u = Module.wkKept['wirekeep.resume'];
             let s = '';
@@ -502,25 +550,30 @@ async function resumeTest(a, browser, url) {
                 s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
             return btoa(s);
         })()`);
+        const keptFile = path.join(a.out, 'resume-kept.wks');
+        fs.writeFileSync(keptFile, Buffer.from(b64, 'base64'));
+        const title = await grab(page);
+        const onTitle = differences(title.rgba, nat.rgb);
+        check(nat.state.GameMode === 5 && onTitle > 10000,
+              `the kept game is not gone on with by itself: after ${title.n} frames the page shows the title ` +
+              `(${onTitle} of 76800 pixels differ from the kept game's picture)`);
+        await screenshot(page, path.join(a.out, 'phone-continue.png'));
+        await continueByTouch(a, page, keptFile, kept, 'resumed');
+
+        // An older page's game in local storage, and no database yet.
         await page('Page.close').catch(() => {});
-        page = await b2.newPage();
-        await page('Page.enable');
-        await page('Runtime.enable');
-        await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT +
+        page = await openSized(b2, url + 'wirekeep.html', PHONE, true,
             `if (!sessionStorage.getItem('wk.once')) { sessionStorage.setItem('wk.once', 1); ` +
-            `indexedDB.deleteDatabase('wirekeep'); localStorage.setItem('wirekeep.resume', '${b64}'); }` });
-        await page('Page.navigate', { url: url + 'wirekeep.html' });
+            `indexedDB.deleteDatabase('wirekeep'); localStorage.setItem('wirekeep.resume', '${b64}'); }`);
         await page('Page.bringToFront');
-        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
-                      'the game from local storage');
+        await waitFor(page, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title from local storage');
         await waitFor(page, 'Module.wkKeepWrites() >= 1', 5000, 'the move to the database').catch(() => 0);
         const moved = await evaluate(page, KEPT_INFO);
         const left = await evaluate(page, "localStorage.getItem('wirekeep.resume')");
-        const bad2 = differences(await shownImage(page), nat.rgb);
-        check(moved && moved.crc === kept.crc && left === null && bad2 === 0,
+        check(moved && moved.crc === kept.crc && left === null,
               `a game an older page kept in local storage moves to the database (CRC ` +
-              `${moved && moved.crc.toString(16)}, local storage ${left === null ? 'emptied' : 'still holds it'}) ` +
-              `and goes on (${bad2} pixels differ)`);
+              `${moved && moved.crc.toString(16)}, local storage ${left === null ? 'emptied' : 'still holds it'})`);
+        await continueByTouch(a, page, keptFile, kept, 'resumed-moved');
         await page('Page.close').catch(() => {});
 
         // No storage at all: the status line says the game cannot be kept.
@@ -636,13 +689,18 @@ const LABELS = ['d-pad', 'A', 'B', 'X', 'Y', 'L', 'R', 'START', 'SELECT', 'VOLUP
 const BAR = ['hide pad', 'full screen', 'help'];
 const DIRECTIONS = { RIGHT: 0, DOWNRIGHT: 1, DOWN: 2, DOWNLEFT: 3, LEFT: 4, UPLEFT: 5, UP: 6, UPRIGHT: 7 };
 
-// A page opened in a window of the given size, with touch where it has it.
-async function openSized(browser, url, size) {
+// A page opened in a window of the given size, with touch where it has it;
+// with keep, the game kept in its profile stays; source runs before the
+// page's own code.
+async function openSized(browser, url, size, keep, source) {
     const page = await browser.newPage();
     await page('Page.enable');
     await page('Runtime.enable');
     await page('Page.addScriptToEvaluateOnNewDocument', { source: INSTRUMENT });
-    await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
+    if (!keep)
+        await page('Page.addScriptToEvaluateOnNewDocument', { source: NO_KEPT_GAME });
+    if (source)
+        await page('Page.addScriptToEvaluateOnNewDocument', { source });
     await page('Emulation.setDeviceMetricsOverride', { width: size.width, height: size.height,
         deviceScaleFactor: size.deviceScaleFactor, mobile: size.mobile,
         screenWidth: size.width, screenHeight: size.height });
@@ -1066,6 +1124,32 @@ async function pauseTest(a, browser, url) {
     const n2 = await frames(page);
     const ctx2 = await evaluate(page, '__wk.contexts.map(c => c.state).join()');
     check(n2 > g.n + 5 && ctx2 === 'running', `P again goes on: ${n2 - g.n} frames in 0.5 s, sound ${ctx2}`);
+
+    // A or START (their keys) goes on from the pause too, and the game never
+    // sees that press: the canvas is the native tool's for the other keys.
+    const unseen = [];
+    for (const [code, name] of [['KeyZ', 'A'], ['Enter', 'START']]) {
+        await pressP(page);
+        await sleep(300);
+        const q1 = await frames(page);
+        await sleep(300);
+        const q2 = await frames(page);
+        const k0 = (await evaluate(page, '__wk.keys')).length;
+        await tap(page, code);
+        const k1 = (await evaluate(page, '__wk.keys')).length;
+        for (let i = k0; i < k1; i++)
+            unseen.push(i);
+        await sleep(400);
+        const q3 = await evaluate(page, '[Module.wirekeepFrames, Module.wkPaused]');
+        check(q1 === q2 && q3[0] > q2 + 5 && q3[1] === false,
+              `paused by P (frames ${q1}, then ${q2}), the ${name} key goes on (${q3[0] - q2} frames in 0.4 s)`);
+    }
+    const g3 = await grab(page);
+    const keys3 = (await evaluate(page, '__wk.keys')).filter((k, i) => k[1] !== 'KeyP' && !unseen.includes(i));
+    const nat3 = native(a.replay, a.out, g3.n, scriptFromKeys(keys3), 'paused-goon');
+    const bad3 = differences(g3.rgba, nat3.rgb);
+    check(unseen.length === 4 && bad3 === 0, `the A and START that went on never reached the game: the canvas ` +
+          `after ${g3.n} frames is the native replay's without them (${bad3} of 76800 pixels differ)`);
 
     // The page losing focus (the window's blur event) pauses; focus goes on.
     await evaluate(page, "window.dispatchEvent(new Event('blur'))");
