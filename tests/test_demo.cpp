@@ -230,10 +230,17 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
                             "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                             "XDG_CONFIG_HOME=" +
                             dir + " XDG_STATE_HOME=" + dir + "/state ";
-    // The game, stopped after a moment as a player's might be.
-    (void)std::system((env + "timeout -s TERM 3 " + WIREKEEP_GAME +
-                       " --resume late.wks --record demo.txt 2>game.err")
-                          .c_str());
+    // The game, stopped by SIGTERM once it shows its first picture (paused,
+    // as a kept game comes back), as a player's might be.
+    const int recorded = std::system(
+        ("cd '" + dir + "' || exit 1; env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+         "XDG_CONFIG_HOME=" + dir + " XDG_STATE_HOME=" + dir + "/state WIREKEEP_DEBUG=1 " +
+         WIREKEEP_GAME +
+         " --resume late.wks --record demo.txt 2>game.err & game=$!; i=0; "
+         "while ! grep -q 'first frame shown' game.err && [ $i -lt 600 ]; do sleep 0.1; "
+         "i=$((i+1)); done; kill -TERM $game; wait $game")
+            .c_str());
+    EXPECT_EQ(WIFEXITED(recorded) ? WEXITSTATUS(recorded) : -1, 0) << ReadFile(dir + "/game.err");
     Script demo;
     std::string err;
     ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, err)) << err << ReadFile(dir + "/game.err");
@@ -251,10 +258,10 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
                         "/demo.txt.wks --state " + end + ":" + dir + "/end.json"),
               0);
     EXPECT_EQ(JsonNumber(ReadFile(dir + "/end.json"), "count"), (long long)polls + 30);
-    const int rc = std::system((env + "timeout -s KILL 60 " + WIREKEEP_GAME +
-                                " --playback demo.txt --resume demo.txt.wks 2>playback.err")
-                                   .c_str());
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 0) << ReadFile(dir + "/playback.err");
+    const int played = std::system((env + "timeout -s KILL 60 " + WIREKEEP_GAME +
+                                    " --playback demo.txt --resume demo.txt.wks 2>playback.err")
+                                       .c_str());
+    EXPECT_EQ(WIFEXITED(played) ? WEXITSTATUS(played) : -1, 0) << ReadFile(dir + "/playback.err");
 }
 
 TEST(ReplayTool, AppliesTheScriptsOptionsBeforeTheFirstFrame)
