@@ -25,11 +25,12 @@ set(WIREKEEP_PLATFORM_SDL
   ${p}/sdl_display.cpp ${p}/i_png.cpp ${o}/settings.cpp ${p}/i_resume.cpp
   ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
-set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_padlayout.cpp)
+set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_events.cpp
+  ${p}/i_padlayout.cpp ${p}/i_vpad.cpp)
 set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/i_video.cpp ${p}/i_sdl2.cpp ${p}/null/i_console_null.cpp)
 # The handheld console: the same, and its hardware for the game.
 set(WIREKEEP_PLATFORM_CONSOLE
-  ${p}/console/i_system_console.cpp ${p}/console/i_input_console.cpp)
+  ${p}/console/i_system_console.cpp ${p}/console/i_input_console.cpp ${p}/i_vpad.cpp)
 set(WIREKEEP_PLATFORM_CONSOLE_GAME
   ${p}/console/i_video_console.cpp ${p}/console/i_console_hw.cpp)
 # What the replay tool, the tests and the benchmark show frames on instead.

@@ -24,10 +24,3 @@ inline uint64_t FrameHash(const void *bytes, size_t n)
     }
     return h;
 }
-
-// The name it had before, for the one caller not yet renamed
-// (src/game/main.cpp's end-of-game report).
-inline uint64_t Fnv1a(const void *bytes, size_t n)
-{
-    return FrameHash(bytes, n);
-}

@@ -42,14 +42,14 @@ static uint64_t playbackpolls, playedpolls;
 
 // The game played back ends with the frame whose poll was the script's last,
 // as the recorded game ended with it.
-static void PlaybackInput(uint8_t buttons[18])
+static void PlaybackInput(uint8_t buttons[JB_COUNT])
 {
     playback.Next(buttons);
     if (++playedpolls >= playbackpolls)
         GameLoopEnabled = 0;
 }
 
-static void RecordInput(const uint8_t buttons[18])
+static void RecordInput(const uint8_t buttons[JB_COUNT])
 {
     I_DemoPoll(buttons);
 }
@@ -95,8 +95,8 @@ static void ResumePlayback()
     std::string bytes, why = I_ReadInput(i_resumearg, SNAPSHOTBYTES, bytes);
     if (why.empty() && !ResumeGame(bytes, why))
         why = i_resumearg + ": " + why;
-    if (why.empty() && SnapshotCRC(bytes, bytes.size() - 4) != playback.snapshotcrc)
-        why = i_resumearg + " is not the snapshot the script goes on from";
+    if (why.empty())
+        why = ScriptResumeProblem(playback, i_playbackpath, i_resumearg, SnapshotChecksum(bytes));
     if (!why.empty())
         Refuse("--resume: " + why);
     playback.Skip(count);
@@ -159,8 +159,7 @@ static void StartDemo()
     if (resumedfrom.empty()) {
         I_DemoOptions(startoptions);
     } else {
-        std::string why =
-            I_DemoResumed(resumedfrom, SnapshotCRC(resumedfrom, resumedfrom.size() - 4), count);
+        std::string why = I_DemoResumed(resumedfrom, SnapshotChecksum(resumedfrom), count);
         if (!why.empty()) {
             fprintf(stderr, "wirekeep: --record: %s; the demo will not play back without it\n",
                     I_Printable(why).c_str());
@@ -212,7 +211,8 @@ static void EndGame()
                 "wirekeep: ended after %u frames: mode %d wave %d lives %d funds %d rnd_seed %d "
                 "gamespeed %d volume %d cursormode %d frame %016llx\n",
                 count, GameMode, (int)wave, (int)lives, (int)funds, (int)rnd_seed, (int)gamespeed,
-                (int)volume, (int)cursormode, (unsigned long long)Fnv1a(scrbuf, sizeof(scrbuf)));
+                (int)volume, (int)cursormode,
+                (unsigned long long)FrameHash(scrbuf, sizeof(scrbuf)));
 }
 
 int main(int argc, char **argv)

@@ -577,3 +577,8 @@ bool ReadSnapshot(const std::string &bytes, std::string &why)
     ForgetKeptCorners();
     return true;
 }
+
+uint32_t SnapshotChecksum(const std::string &snapshot)
+{
+    return SnapshotCRC(snapshot, snapshot.size() < 4 ? 0 : snapshot.size() - 4);
+}

@@ -34,6 +34,9 @@ bool SnapshotFrame(const std::string &bytes, uint32_t &frame);
 
 // CRC-32 (IEEE 802.3, as zlib and PNG have it) of the bytes.
 uint32_t SnapshotCRC(const std::string &bytes, size_t n);
+// The checksum a whole snapshot ends with, by which a demo names it: the
+// CRC-32 of every byte before the last four.
+uint32_t SnapshotChecksum(const std::string &snapshot);
 
 // A field of the snapshot as the reader checks it: its name as a refusal
 // gives it ("rnd_seed", "mob[5].x", "map" for the whole table), where its

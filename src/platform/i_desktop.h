@@ -43,7 +43,10 @@ enum { PAUSE_KEY = 1, PAUSE_FOCUS = 2, PAUSE_HIDDEN = 4 };
 extern int i_pausereasons; // PAUSE_ bits; no passes run while any is set
 void I_SetPause(int reason, bool on);
 void I_PumpEvents(); // handles the window's events without polling the controller
-void I_PausedPoll(); // the events and the controller while paused: going on, the volume, the way out
+void I_PausedPoll();
+void I_RequestQuit(); // the game ends after this frame, as when the window is closed
+void I_CheckPads();   // a pad that came or went is taken up (i_input.cpp)
+void I_PausedPoll_(); // the events and the controller while paused: going on, the volume, the way out
 void I_PauseSound(bool pause); // the mixer's music and effects stop and go on
 
 // The time on the monotonic clock, in ms.

@@ -1,28 +1,18 @@
-// The desktop's controller: one virtual pad of 18 buttons driven by the
-// keyboard (the table in i_keys.cpp) and a gamepad, and the window's events.
+// The desktop's devices behind the virtual pad (i_vpad.cpp): the keyboard
+// (the table in i_keys.cpp) and the first gamepad, which may come and go,
+// and the way out: SELECT and START held. The window's events are
+// i_events.cpp's.
 
 #include "platform/i_input.h"
 #include "platform/i_desktop.h"
-#include "platform/i_display.h"
+#include "platform/i_devices.h"
 #include "platform/i_padlayout.h"
-#include "platform/i_resume.h"
-#include "platform/i_system.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
-
-void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
-void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
-bool i_playback;
-bool i_pauseonfocusloss = true;
-
-static bool quitrequested;
-
-int i_pausereasons;
-static bool anykeypressed;
 
 // Gamepad buttons in the standard controller layout the compatibility
 // layer reports: A, B, X, Y, back, guide, start, the sticks, the shoulders
@@ -34,14 +24,9 @@ static const int padbindings[15] = {
 };
 // clang-format on
 
-struct VirtualPad {
-    SDL_Joystick *pad;
-    uint8_t buttons[JB_COUNT];
-};
+static SDL_Joystick *pad; // the first gamepad, or null
 
-static VirtualPad vpad;
-
-int I_NumJoysticks()
+int I_NumDevices()
 {
     return 1; // the keyboard is always there
 }
@@ -49,8 +34,8 @@ int I_NumJoysticks()
 static void OpenPad()
 {
     if (SDL_NumJoysticks() > 0) {
-        vpad.pad = SDL_JoystickOpen(0);
-        if (!vpad.pad)
+        pad = SDL_JoystickOpen(0);
+        if (!pad)
             fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
     }
 }
@@ -109,26 +94,38 @@ static void RescanPads()
 {
     if (i_scriptinput)
         return;
-    vpad.pad = nullptr; // the old handle goes with the joystick part
+    pad = nullptr; // the old handle goes with the joystick part
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     I_LayOutUnknownPads();
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0)
         OpenPad();
 }
 
-void *I_OpenJoystick()
+bool I_OpenDevices()
 {
-    if (!i_scriptinput) {
-        OpenPad();
-        if (padwatch < 0)
-            WatchPads();
+    OpenPad();
+    if (padwatch < 0)
+        WatchPads();
+    return true;
+}
+
+// The pads' watch, at every pump of the window's events.
+void I_CheckPads()
+{
+    CheckPadWatch();
+    if (padschanged) {
+        padschanged = false;
+        RescanPads();
     }
-    return &vpad;
+}
+
+void I_PollEvents()
+{
+    I_PumpEvents();
 }
 
 static void ReadGamepad(uint8_t *b)
 {
-    SDL_Joystick *pad = vpad.pad;
     int nb = SDL_JoystickNumButtons(pad);
     for (int i = 0; i < 15 && i < nb; i++)
         if (padbindings[i] >= 0 && SDL_JoystickGetButton(pad, i))
@@ -158,82 +155,6 @@ static void ReadGamepad(uint8_t *b)
     }
 }
 
-//
-// A pause begun or ended holds back the buttons then down: one held when
-// the pause came does not end it, and the one that ends it is no press in
-// the game.
-//
-void I_SetPause(int reason, bool on)
-{
-    int before = i_pausereasons;
-    i_pausereasons = on ? (before | reason) : (before & ~reason);
-    if ((before != 0) != (i_pausereasons != 0)) {
-        I_PauseSound(i_pausereasons != 0);
-        if (!i_scriptinput)
-            I_HoldButtons();
-    }
-    if (i_pausereasons != before)
-        I_Present(i_pausereasons != 0);
-}
-
-//
-// The desktop's own keys and the window's events. Alt+Enter and F11 toggle
-// fullscreen, F12 takes a screenshot, Pause (or P, unless it drives a
-// button) pauses; none of them reaches the game. During a playback the
-// keyboard only pauses or quits (Escape).
-//
-static void HandleEvent(const SDL_Event &ev)
-{
-    switch (ev.type) {
-    case SDL_QUIT:
-        quitrequested = true;
-        break;
-    case SDL_KEYDOWN: {
-        SDLKey k = ev.key.keysym.sym;
-        bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
-        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-            I_ToggleFullscreen();
-        } else if (k == SDLK_F12) {
-            I_SaveScreenshot();
-        } else if (k == SDLK_PAUSE || (k == SDLK_p && I_KeyButton(SDLK_p) < 0)) {
-            I_SetPause(PAUSE_KEY, !(i_pausereasons & PAUSE_KEY));
-        } else if (i_playback && k == SDLK_ESCAPE) {
-            quitrequested = true;
-        } else if (!alt) {
-            anykeypressed = true;
-        }
-        break;
-    }
-    case SDL_JOYBUTTONDOWN:
-        anykeypressed = true;
-        break;
-    case SDL_VIDEORESIZE:
-        I_ResizeWindow(ev.resize.w, ev.resize.h);
-        break;
-    case SDL_VIDEOEXPOSE:
-        I_Present(i_pausereasons != 0);
-        break;
-    case SDL_ACTIVEEVENT:
-        if (ev.active.state & SDL_APPACTIVE)
-            I_SetPause(PAUSE_HIDDEN, !ev.active.gain && i_pauseonfocusloss);
-        if (ev.active.state & SDL_APPINPUTFOCUS)
-            I_SetPause(PAUSE_FOCUS, !ev.active.gain && i_pauseonfocusloss);
-        break;
-    }
-}
-
-void I_PumpEvents()
-{
-    CheckPadWatch();
-    if (padschanged) {
-        padschanged = false;
-        RescanPads();
-    }
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev))
-        HandleEvent(ev);
-}
-
 bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms)
 {
     if (!buttons[JB_SELECT]) {
@@ -254,7 +175,7 @@ bool I_WayOutStep(I_WayOut &w, uint8_t buttons[JB_COUNT], double nowms)
 static I_WayOut wayout;
 
 // The keyboard and the pad as they are now.
-static void ReadRaw(uint8_t buttons[JB_COUNT])
+void I_DevicesDown(uint8_t buttons[JB_COUNT])
 {
     int nkeys = 0;
     const Uint8 *keys = SDL_GetKeyState(&nkeys);
@@ -267,7 +188,7 @@ static void ReadRaw(uint8_t buttons[JB_COUNT])
         if (b >= 0)
             buttons[b] = 1;
     }
-    if (vpad.pad) {
+    if (pad) {
         SDL_JoystickUpdate();
         ReadGamepad(buttons);
     }
@@ -288,88 +209,11 @@ void I_VolumePressStep(I_VolumePress &v, uint8_t buttons[JB_COUNT], double nowms
 
 static I_VolumePress volumepress;
 
-static uint8_t holding[JB_COUNT]; // held back until released (I_HoldButtons)
-
-void I_HoldButtons()
+void I_ReadDevices(uint8_t buttons[JB_COUNT])
 {
-    uint8_t b[JB_COUNT] = {};
-    ReadRaw(b);
-    memcpy(holding, b, sizeof(holding));
-}
-
-static void ReadDevices(uint8_t buttons[18])
-{
-    ReadRaw(buttons);
+    I_DevicesDown(buttons);
     double now = I_NowMs();
     if (I_WayOutStep(wayout, buttons, now))
-        quitrequested = true;
+        I_RequestQuit();
     I_VolumePressStep(volumepress, buttons, now);
-    for (int b = 0; b < JB_COUNT; b++) {
-        if (!buttons[b])
-            holding[b] = 0;
-        else if (holding[b])
-            buttons[b] = 0;
-    }
-}
-
-void (*i_pausedvolume)(int step);
-
-//
-// While paused no frame polls the controller, but its buttons still work:
-// START or A goes on, as the Pause key does (the press itself is held back
-// from the game), the volume buttons move the volume and show it, and
-// SELECT with START held leaves. A pause that came with the window hidden
-// waits for the window.
-//
-void I_PausedPoll()
-{
-    I_PumpEvents();
-    if (!i_pausereasons)
-        return; // the window's events ended it
-    uint8_t b[JB_COUNT] = {};
-    ReadDevices(b);
-    int step = b[JB_VOLUP] ? 1 : b[JB_VOLDOWN] ? -1 : 0;
-    if (step && i_pausedvolume) {
-        i_pausedvolume(step);
-        I_ShowVolume();
-        I_Present(true);
-    }
-    if (b[JB_START] || b[JB_A])
-        I_SetPause(PAUSE_KEY | PAUSE_FOCUS, false);
-    I_RefreshVolume();
-}
-
-void I_JoystickUpdate()
-{
-    anykeypressed = false;
-    I_PumpEvents();
-
-    memset(vpad.buttons, 0, sizeof(vpad.buttons));
-    if (i_scriptinput)
-        i_scriptinput(vpad.buttons);
-    else
-        ReadDevices(vpad.buttons);
-    if (i_recordinput)
-        i_recordinput(vpad.buttons);
-    if (vpad.buttons[JB_VOLUP] || vpad.buttons[JB_VOLDOWN])
-        I_ShowVolume();
-}
-
-int I_JoystickButton(void *joy, int n)
-{
-    VirtualPad *p = static_cast<VirtualPad *>(joy);
-    return (p && n >= 0 && n < JB_COUNT) ? p->buttons[n] : 0;
-}
-
-bool I_AnyKeyPressed()
-{
-    return anykeypressed;
-}
-
-// Closing the window, SELECT and START held (I_WayOutStep), or a stop signal
-// (SIGTERM, SIGINT, SIGHUP), ends the game as the end screen does: its
-// settings and demo are written on the way out.
-bool I_QuitRequested()
-{
-    return quitrequested || I_StopSignal() != 0;
 }

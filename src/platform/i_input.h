@@ -59,9 +59,9 @@ void I_JoystickUpdate();
 int I_JoystickButton(void *joy, int n);
 
 // Replay input: when set, it fills the 18 buttons at every update instead of the devices.
-extern void (*i_scriptinput)(uint8_t buttons[18]);
+extern void (*i_scriptinput)(uint8_t buttons[JB_COUNT]);
 // Recording: when set, it is shown the 18 buttons of every update.
-extern void (*i_recordinput)(const uint8_t buttons[18]);
+extern void (*i_recordinput)(const uint8_t buttons[JB_COUNT]);
 extern bool i_playback;         // a script plays in the window: Escape quits
 extern bool i_pauseonfocusloss; // losing focus or being minimised pauses
 // A key (other than the desktop's own) or a pad button went down since the

@@ -1,61 +1,64 @@
-// The virtual pad of the null platform and the page: 18 buttons, filled at
-// every update by the replay script when one plays, else by the devices
-// (i_devices.h): none on the null platform, the keyboard and gamepads in a
-// page.
+// The virtual pad: the console's 18 buttons as the game reads them, the same
+// for every program. At every update they come from the replay script when
+// one plays, else from the devices of the program's back-end (i_devices.h),
+// and a demo being recorded is shown them.
 
 #include "platform/i_devices.h"
+#include "platform/i_display.h"
 #include "platform/i_input.h"
 
 #include <cstring>
 
-void (*i_scriptinput)(uint8_t buttons[18]) = nullptr;
-void (*i_recordinput)(const uint8_t buttons[18]) = nullptr;
+void (*i_scriptinput)(uint8_t buttons[JB_COUNT]) = nullptr;
+void (*i_recordinput)(const uint8_t buttons[JB_COUNT]) = nullptr;
 bool i_playback;
 bool i_pauseonfocusloss = true;
-
-// The end screen ends on the game's own buttons only here.
-bool I_AnyKeyPressed()
-{
-    return false;
-}
+void (*i_pausedvolume)(int step);
 
 static uint8_t vpad[JB_COUNT];
 static uint8_t holding[JB_COUNT]; // the devices' buttons held back until released
 
-void (*i_pausedvolume)(int step);
-
-void I_HoldButtons()
-{
-    uint8_t b[JB_COUNT] = {};
-    I_ReadDevices(b);
-    memcpy(holding, b, sizeof(holding));
-}
-
+// A replay script is a controller of its own, whether or not a device is there.
 int I_NumJoysticks()
 {
-    return 1; // the pad is always there
+    return i_scriptinput ? 1 : I_NumDevices();
 }
 
 void *I_OpenJoystick()
 {
-    I_OpenDevices();
+    if (!i_scriptinput && !I_OpenDevices())
+        return nullptr;
     return vpad;
+}
+
+void I_HoldButtons()
+{
+    I_DevicesDown(holding);
+}
+
+void I_PadButtons(uint8_t buttons[JB_COUNT])
+{
+    I_ReadDevices(buttons);
+    for (int b = 0; b < JB_COUNT; b++) {
+        if (!buttons[b])
+            holding[b] = 0;
+        else if (holding[b])
+            buttons[b] = 0;
+    }
 }
 
 void I_JoystickUpdate()
 {
+    I_PollEvents();
     memset(vpad, 0, sizeof(vpad));
-    if (i_scriptinput) {
+    if (i_scriptinput)
         i_scriptinput(vpad);
-        return;
-    }
-    I_ReadDevices(vpad);
-    for (int b = 0; b < JB_COUNT; b++) {
-        if (!vpad[b])
-            holding[b] = 0;
-        else if (holding[b])
-            vpad[b] = 0;
-    }
+    else
+        I_PadButtons(vpad);
+    if (i_recordinput)
+        i_recordinput(vpad);
+    if (vpad[JB_VOLUP] || vpad[JB_VOLDOWN])
+        I_ShowVolume();
 }
 
 int I_JoystickButton(void *joy, int n)

@@ -62,7 +62,7 @@ std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t fr
     return why;
 }
 
-void I_DemoPoll(const uint8_t buttons[18])
+void I_DemoPoll(const uint8_t buttons[JB_COUNT])
 {
     recorder.Poll(buttons);
     if (std::chrono::steady_clock::now() - lastwrite >= std::chrono::milliseconds(900))

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/i_input.h"
 #include "port/settings.h"
 
 // Opens the demo before anything else starts: its target checked, the first
@@ -18,7 +19,7 @@ void I_DemoOptions(const I_GameOptions &o);
 // or why the snapshot could not be written.
 std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames);
 // Every poll's buttons; whole lines reach the file at least once a second.
-void I_DemoPoll(const uint8_t buttons[18]);
+void I_DemoPoll(const uint8_t buttons[JB_COUNT]);
 // The last lines written and the file renamed over the target. Empty, or
 // why not (the old demo is then as it was).
 std::string I_EndDemo();

@@ -194,7 +194,7 @@ void Script::Skip(uint64_t polls)
     }
 }
 
-void Script::Next(uint8_t buttons[18])
+void Script::Next(uint8_t buttons[JB_COUNT])
 {
     while (step < steps.size() && used >= steps[step].polls) {
         step++;
@@ -247,7 +247,7 @@ std::string ScriptFramesBefore(uint32_t frames)
     return text;
 }
 
-void ScriptRecorder::Poll(const uint8_t buttons[18])
+void ScriptRecorder::Poll(const uint8_t buttons[JB_COUNT])
 {
     uint32_t now = 0;
     for (int i = 0; i < 18; i++)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/i_input.h"
 #include "port/settings.h"
 
 struct ScriptStep {
@@ -28,7 +29,7 @@ struct Script {
     int used = 0;              // polls already taken from it
 
     // The 18 buttons for the next poll; after the last line every control is up.
-    void Next(uint8_t buttons[18]);
+    void Next(uint8_t buttons[JB_COUNT]);
     // Passes over polls, as that many calls of Next would.
     void Skip(uint64_t polls);
 };
@@ -67,6 +68,6 @@ struct ScriptRecorder {
     uint32_t down = 0;
     int polls = 0;
 
-    void Poll(const uint8_t buttons[18]);
+    void Poll(const uint8_t buttons[JB_COUNT]);
     std::string Finish(); // the text, with the last run
 };

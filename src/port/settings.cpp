@@ -29,7 +29,7 @@ static bool startfullscreen;
 // all (not when it was there but could not be used).
 static std::string settingstext;
 static bool settingsexisted, settingsrefused;
-static std::string startkeys[18]; // each button's keys after reading, as written
+static std::string startkeys[JB_COUNT]; // each button's keys after reading, as written
 
 // A console button's key line in the file: key_ and its name in lower case.
 static std::string KeySetting(int button)
@@ -424,7 +424,7 @@ static void Usage(FILE *to)
         "  WIREKEEP_DATA     the folder of the sound files\n"
         "  WIREKEEP_DEBUG    report frames a second and the final state on standard error\n"
         "  SDL_VIDEODRIVER, SDL_AUDIODRIVER   SDL's drivers (dummy: none)\n"
-        "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see the README\n");
+        "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see docs/DESKTOP.md\n");
 }
 
 [[noreturn]] static void BadUsage(const std::string &problem)

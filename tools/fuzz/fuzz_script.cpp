@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Check(step.polls >= 0 && step.polls <= 100000000);
         Check(step.buttons < (1u << 18));
     }
-    uint8_t buttons[18];
+    uint8_t buttons[JB_COUNT];
     for (int i = 0; i < 256; i++) {
         s.Next(buttons);
         for (uint8_t b : buttons)

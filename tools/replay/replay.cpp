@@ -184,7 +184,7 @@ void OnFrameEnd()
     KeepFrameFor(count + 1);
 }
 
-void ScriptInput(uint8_t buttons[18])
+void ScriptInput(uint8_t buttons[JB_COUNT])
 {
     script.Next(buttons);
 }
@@ -283,7 +283,7 @@ void Resume()
     // A plain script is played on from any snapshot: the split runs cut one.
     if (why.empty() && script.fromsnapshot)
         why = ScriptResumeProblem(script, scriptpath, "--resume " + resumepath,
-                                  SnapshotCRC(bytes, bytes.size() - 4));
+                                  SnapshotChecksum(bytes));
     if (!why.empty()) {
         Complain(why);
         exit(2);

@@ -2,6 +2,7 @@
 // gamepads read through the browser's Gamepad API.
 
 #include "platform/i_devices.h"
+#include "platform/i_display.h"
 #include "platform/i_input.h"
 
 #include <emscripten.h>
@@ -147,14 +148,33 @@ EM_JS(void, WebReadTouch, (uint8_t * buttons), {
     }
 });
 
-void I_OpenDevices()
+int I_NumDevices()
+{
+    return 1; // the keyboard and the touch controls are always there
+}
+
+bool I_OpenDevices()
 {
     WebKeyboardOpen();
     for (const KeyBinding &kb : keybindings)
         WebBindKey(kb.name, kb.button);
+    return true;
 }
 
-void I_ReadDevices(uint8_t *buttons)
+// The page's events are the browser's, handled by the page itself.
+void I_PollEvents()
+{}
+
+// The page shows the volume itself, over the picture (page.js).
+void I_ShowVolume()
+{}
+
+void I_DevicesDown(uint8_t buttons[JB_COUNT])
+{
+    I_ReadDevices(buttons);
+}
+
+void I_ReadDevices(uint8_t buttons[JB_COUNT])
 {
     WebReadKeys(buttons);
     WebReadTouch(buttons);

@@ -90,7 +90,7 @@ __attribute__((noinline)) void TimedFrame()
 
 Script combat;
 
-void ScriptInput(uint8_t buttons[18])
+void ScriptInput(uint8_t buttons[JB_COUNT])
 {
     combat.Next(buttons);
 }

@@ -228,7 +228,7 @@ uint32_t Decide()
     return funds >= tower_cost[g.what] ? Bit(JB_A) : 0;
 }
 
-void Poll(uint8_t buttons[18])
+void Poll(uint8_t buttons[JB_COUNT])
 {
     size_t before = goal;
     uint32_t b = Decide();
