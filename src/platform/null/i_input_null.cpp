@@ -26,3 +26,9 @@ void I_DevicesDown(uint8_t buttons[JB_COUNT])
 
 void I_ShowVolume()
 {}
+
+// The end screen ends on the game's own buttons only here.
+bool I_AnyKeyPressed()
+{
+    return false;
+}

@@ -165,6 +165,12 @@ bool I_OpenDevices()
 void I_PollEvents()
 {}
 
+// The end screen ends on the game's own buttons only in a page.
+bool I_AnyKeyPressed()
+{
+    return false;
+}
+
 // The page shows the volume itself, over the picture (page.js).
 void I_ShowVolume()
 {}
