@@ -450,4 +450,35 @@ cat "$dir/pad2.txt"
 second=$(frame)
 [ "$second" -gt $((first + 30)) ] ||
     fail "the kept game did not go on after START: kept at frame $second, first kept at $first"
-echo "$CROSS_ARCH port under PortMaster (launcher and port folder apart): played by a pad SDL does not know, kept by the launcher's stop signal at frame $first, continued by START (on the button the firmware's mapping names) and kept again at frame $second; screenshots $dir/pad-play.png, $dir/pad-continued.png"
+
+# Left with Quit to OS from the options menu and started again: START goes on
+# with the game in play, not in the menu where it was left (the mapping's A
+# is button 9, its d-pad the hat).
+play "$dir/pad3.txt"
+tap 11 # CONTINUE
+tap 11 # the options menu
+for i in 1 2 3 4 5 6 7; do
+    pad "h $HAT_DOWN"
+    sleep 0.5
+    pad "h 0"
+    sleep 0.5
+done
+tap 9 # Quit to OS: the end screen
+stop
+third=$(frame)
+[ "$third" -gt "$second" ] || fail "Quit to OS kept no game: kept at frame $third, before at $second"
+play "$dir/pad4.txt"
+tap 11 # CONTINUE
+sleep 3
+import -window root "$dir/pad-after-quit.png"
+stop
+fourth=$(frame)
+build/wirekeep-replay --resume "$kept" --frames $((fourth + 1)) --state $((fourth + 1)):"$dir/kept4.json" \
+    > "$dir/replay.txt" 2>&1 || { cat "$dir/replay.txt" >&2; fail "the kept game could not be read"; }
+python3 - "$dir/kept4.json" "$third" "$fourth" <<'PY' || fail "after Quit to OS the game did not go on in play"
+import json, sys
+kept = json.load(open(sys.argv[1]))
+assert kept["GameMode"] == 5 and kept["cursormode"] == 0, f"mode {kept['GameMode']}, cursor mode {kept['cursormode']}"
+assert int(sys.argv[3]) > int(sys.argv[2]) + 30, f"kept at frame {sys.argv[3]} after {sys.argv[2]}: it did not run"
+PY
+echo "$CROSS_ARCH port under PortMaster (launcher and port folder apart): played by a pad SDL does not know, kept by the launcher's stop signal at frame $first, continued by START (on the button the firmware's mapping names) and kept again at frame $second; left with Quit to OS at frame $third and gone on with, in play, to frame $fourth; screenshots $dir/pad-play.png, $dir/pad-continued.png, $dir/pad-after-quit.png"
