@@ -603,8 +603,9 @@ function storageWhy(e) {
 function readKept() {
   var done;
   var p = new Promise(function(resolve) { done = resolve; });
-  // A database that never answers (some private windows) holds nothing up.
-  var timer = setTimeout(function() { keptDbWhy = 'storage did not answer'; done(); }, 4000);
+  // A database that never answers (some private windows) holds the start
+  // up for eight seconds at the most.
+  var timer = setTimeout(function() { keptDbWhy = 'storage did not answer'; done(); }, 8000);
   function finish() { clearTimeout(timer); done(); }
   try {
     var req = indexedDB.open(DB_NAME, 1);
