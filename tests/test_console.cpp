@@ -1,8 +1,11 @@
 // The console's memory-timing tweak, on a plain memory window standing in
-// for its registers.
+// for its registers, and kept out of the desktop game.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/i_console.h"
@@ -28,11 +31,17 @@ TEST(ConsoleRegisters, SevenFieldWritesGiveTheTimings)
     }
 }
 
+// The desktop game itself, as built: no code of the console's that maps
+// its registers or hands the machine back to its menu is linked into it.
 TEST(ConsoleRegisters, DesktopBuildLeavesTheMachineAlone)
 {
-    MEM_REG = nullptr;
-    RamHack();
-    EXPECT_EQ(MEM_REG, nullptr) << "/dev/mem must never be mapped off the console";
+    std::ifstream in(WIREKEEP_GAME_FILE, std::ios::binary);
+    ASSERT_TRUE(in) << WIREKEEP_GAME_FILE;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(bytes.find("SDL_Init"), std::string::npos)
+        << WIREKEEP_GAME_FILE << " does not look like a program on SDL";
+    for (const char *console : {"/dev/mem", "/usr/gp2x/gp2xmenu"})
+        EXPECT_EQ(bytes.find(console), std::string::npos) << "the desktop game names " << console;
 }
 
 } // namespace
