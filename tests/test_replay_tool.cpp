@@ -10,6 +10,7 @@
 #include "output.h"
 #include "platform/i_file.h"
 #include "platform/i_script.h"
+#include "testproc.h"
 #include "testutil.h"
 
 namespace {
@@ -326,6 +327,41 @@ TEST(ReplayTool, StateAtFrameZeroIsTheStartUp)
     EXPECT_EQ(JsonValues(json, "map").size(), 4096u);
     EXPECT_EQ(JsonValues(json, "mapz").size(), 4225u);
     EXPECT_EQ(JsonValues(json, "mob").size(), 128u * 16);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// Stop signals in the replay tool: it ends at the end of a frame, and what
+// it leaves is whole.
+//
+TEST(ReplaySignals, EndWithinAFrameWritingNothingHalfDone)
+{
+    const struct {
+        const char *harm;
+        int sig;
+    } cases[] = {
+        {"SigtermWasIgnored", SIGTERM},
+        {"SigintWasIgnored", SIGINT},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm);
+        Background tool(dir, std::string(WIREKEEP_REPLAY) +
+                                 " --frames 4000000000 --state 1:early.json --png "
+                                 "3999999999:late.png --events events.txt");
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(dir + "/early.json"); })) << c.harm;
+        EXPECT_EQ(tool.Stop(c.sig), 128 + c.sig) << c.harm << ": " << tool.Err();
+        EXPECT_NE(
+            tool.Err().find(std::string("stopped by ") + (c.sig == SIGTERM ? "SIGTERM" : "SIGINT")),
+            std::string::npos)
+            << tool.Err();
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"early.json"})) << c.harm;
+        EXPECT_EQ(JsonNumber(ReadFile(dir + "/early.json"), "count"), 1) << c.harm;
+    }
 }
 
 } // namespace
