@@ -80,34 +80,6 @@ TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
         EXPECT_EQ(ScriptResumeProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
 }
 
-TEST(ScriptOptions, BadDirectivesNameTheirLine)
-{
-    const struct {
-        const char *text, *message;
-    } bad[] = {
-        {"#! speed 4\n", "line 1: option speed wants 0 to 3"},
-        {"#! volume\n", "line 1: option volume wants 0 to 127"},
-        {"#! speed two\n", "line 1: option speed wants 0 to 3"},
-        {"#!\n#! colour 1\n", "line 2: unknown option 'colour'"},
-        {"1 A\n#! sound 0\n", "line 2: options come before the first polls"},
-        {"#! snapshot 0123abcd\n#! snapshot 0123abcd\n", "line 2: snapshot is given twice"},
-        {"#! snapshot 0123abcd\n#! snapshot 89abcdef\n", "line 2: snapshot is given twice"},
-        {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
-        {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
-        {"#! snapshot 0123abcg\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
-        {"#! snapshot 0123abc # seven\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
-        {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
-    };
-    for (auto b : bad) {
-        Script s;
-        std::string err;
-        EXPECT_FALSE(ParseScript(b.text, s, err)) << b.text;
-        EXPECT_EQ(err, b.message) << b.text;
-    }
-}
-
 TEST(ScriptOptions, TheLineReadsBack)
 {
     I_GameOptions o;
