@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -113,6 +114,12 @@ struct Background {
     Background(const std::string &dir, const std::string &cmd, const std::string &name = "")
     {
         errpath = dir + name + ".err";
+        // The constructor returns once the child runs the command: until
+        // then it is a copy of the test process, with whatever stop handler a
+        // test before installed in it, which CatchesSigterm would see.
+        int started[2];
+        if (pipe2(started, O_CLOEXEC) != 0)
+            return;
         pid = fork();
         if (pid == 0) {
             std::string line = "cd '" + dir +
@@ -121,6 +128,11 @@ struct Background {
             execl("/bin/sh", "sh", "-c", line.c_str(), (char *)nullptr);
             _exit(127);
         }
+        close(started[1]);
+        char c;
+        while (read(started[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        close(started[0]);
     }
     // A case that failed before stopping it leaves nothing running.
     ~Background()
