@@ -4,14 +4,15 @@
 # says how long each stage took.
 #
 #   ./test.sh         the loop to run before every commit: the layer and
-#                     format checks, the release build and its suite, the
-#                     sanitizer build and its suite, start-up under valgrind
-#   ./test.sh --all   all of that, then the console build and its replays,
-#                     the benchmark, the window under Xvfb, the browser
-#                     build with its node and Chromium checks, the long
-#                     games and random play under the sanitizers, the
-#                     fuzzers, and both ARM builds under qemu, compared
-#                     byte for byte with the native build
+#                     format checks, the release build and its suite's quick
+#                     tier, the sanitizer build and its quick tier, start-up
+#                     under valgrind
+#   ./test.sh --all   all of that with the suite's long tier too, then the
+#                     console build and its replays, the benchmark, the
+#                     window under Xvfb, the browser build with its node and
+#                     Chromium checks, the long tier and random play under
+#                     the sanitizers, the fuzzers, and both ARM builds under
+#                     qemu, compared byte for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
 # fails the run with its reason. WIREKEEP_SKIP names stages to leave out on

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/i_console.h"
+#include "testutil.h"
 
 namespace {
 
@@ -35,9 +34,7 @@ TEST(ConsoleRegisters, SevenFieldWritesGiveTheTimings)
 // its registers or hands the machine back to its menu is linked into it.
 TEST(ConsoleRegisters, DesktopBuildLeavesTheMachineAlone)
 {
-    std::ifstream in(WIREKEEP_GAME_FILE, std::ios::binary);
-    ASSERT_TRUE(in) << WIREKEEP_GAME_FILE;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadFile(WIREKEEP_GAME_FILE);
     ASSERT_NE(bytes.find("SDL_Init"), std::string::npos)
         << WIREKEEP_GAME_FILE << " does not look like a program on SDL";
     for (const char *console : {"/dev/mem", "/usr/gp2x/gp2xmenu"})
