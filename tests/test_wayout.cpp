@@ -47,11 +47,18 @@ TEST(WayOut, SelectAndStartHeldForASecondLeave)
     }
 }
 
-// Nothing takes back a quit once asked for, and a test before this one in
-// the same process (the suite may run as a few processes) may have asked:
-// the cases that look for one run their body in a process started afresh.
-template <class F> void InAFreshProcess(F body)
+// Nothing takes back a quit once asked for. When a test before this one in
+// the same process (the suite may run as a few processes) has asked, the
+// cases that look for one run their body in a process started afresh.
+template <class F> void WithNoQuitAskedYet(F body)
 {
+    // The process started afresh runs the test from its start again and
+    // knows itself by this.
+    if (!I_QuitRequested() && !getenv("WIREKEEP_TEST_AFRESH")) {
+        body();
+        return;
+    }
+    setenv("WIREKEEP_TEST_AFRESH", "1", 1);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -65,6 +72,7 @@ template <class F> void InAFreshProcess(F body)
             std::exit(r->Failed() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+    unsetenv("WIREKEEP_TEST_AFRESH");
 }
 
 // SDL's standard pad layout: back (SELECT) and start.
@@ -84,7 +92,7 @@ TEST(WayOut, APadsStartIsKeptFromTheGameWhileSelectIsHeld)
         reinterpret_cast<int (*)(void *, int, uint8_t)>(dlsym(lib, "SDL_JoystickSetVirtualButton"));
     if (!initsubsystem || !attach || !open || !setbutton)
         GTEST_SKIP() << "SDL 2 has no virtual joysticks";
-    InAFreshProcess([&] {
+    WithNoQuitAskedYet([&] {
         ASSERT_EQ(initsubsystem(0x200), 0);
         i_scriptinput = nullptr;
         void *joy = I_OpenJoystick();
@@ -118,7 +126,7 @@ void ScriptButtons(uint8_t buttons[18])
 
 TEST(WayOut, AReplayScriptsButtonsPassUntouched)
 {
-    InAFreshProcess([] {
+    WithNoQuitAskedYet([] {
         StartDummySDL();
         i_scriptinput = ScriptButtons;
         void *joy = I_OpenJoystick();
