@@ -4,14 +4,15 @@
 # says how long each stage took.
 #
 #   ./test.sh         the loop to run before every commit: the layer and
-#                     format checks, the release build and its suite, the
-#                     sanitizer build and its suite, start-up under valgrind
-#   ./test.sh --all   all of that, then the console build and its replays,
-#                     the benchmark, the window under Xvfb, the browser
-#                     build with its node and Chromium checks, the long
-#                     games and random play under the sanitizers, the
-#                     fuzzers, and both ARM builds under qemu, compared
-#                     byte for byte with the native build
+#                     format checks, the release build and its suite's quick
+#                     tier, the sanitizer build and its quick tier, start-up
+#                     under valgrind
+#   ./test.sh --all   all of that with the suite's long tier too, then the
+#                     console build and its replays, the benchmark, the
+#                     window under Xvfb, the browser build with its node and
+#                     Chromium checks, the long tier and random play under
+#                     the sanitizers, the fuzzers, and both ARM builds under
+#                     qemu, compared byte for byte with the native build
 #
 # No stage is skipped because a tool is missing: a stage that cannot run
 # fails the run with its reason. WIREKEEP_SKIP names stages to leave out on
@@ -68,6 +69,10 @@ jobs=$(nproc)
 # Many tests wait on a game they started, which paces itself in real time:
 # two test processes a core keep the cores busy.
 test_jobs=$((jobs * 2))
+# The suites' tiers are CTest labels (tests/CMakeLists.txt): the quick tier
+# runs the tests labelled quick; --all runs every test, the long ones too.
+labels="-L quick"
+[ $all = 0 ] || labels=
 
 # The folders include each other only downward; every C++ file is formatted.
 stage "layers and format"
@@ -78,25 +83,24 @@ stage "release build and suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
     -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=ON $launcher >/dev/null
 cmake --build build -j"$jobs" --target wirekeep-tests wirekeep-soundgen-tests wirekeep-soundcheck
-(cd build && ctest --output-on-failure -j"$test_jobs")
+(cd build && ctest --output-on-failure -j"$test_jobs" $labels)
 
 stage "sanitizer build and suite"
 # AddressSanitizer and UndefinedBehaviorSanitizer, optimised a little: they
 # catch the same faults at -O1 and the replays run several times faster than
 # at -O0. Asserts stay on. The sound files are the release build's. A
 # sanitized process is slow to start and end, so the suite runs as eight
-# processes rather than one a test. The long runs are left to the release
-# suite here: the long game's replay and every script cut in two and
-# resumed at sixteen points (a hundred and more runs of the replay tool),
-# which would take most of this suite's time. --all plays them under the
-# sanitizers, and a longer random game; the snapshot's own tests run here.
+# processes rather than one a test. The tests labelled long are left out
+# here: the long game's replay and every script cut in two and resumed at
+# sixteen points (a hundred and more runs of the replay tool), which would
+# take most of this suite's time. --all plays them under the sanitizers, and
+# a longer random game; the snapshot's own tests run here.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
     -DWIREKEEP_TEST_SHARDS=8 -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
 cmake --build build-asan -j"$jobs" --target wirekeep-tests
-long=All/Replays.PlayAsTheyAlwaysHave/long_game:All/SplitRun.PlaysAsTheUnbrokenGame/*
-(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=-$long \
-    ctest --output-on-failure -j"$test_jobs")
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j"$test_jobs" -L quick)
 
 stage "start-up under valgrind"
 # Start-up reads nothing it has not written, on the null video driver and
@@ -145,10 +149,11 @@ if [ $all = 1 ]; then
 
     if wanted asanlong; then
         stage "the long games under the sanitizers"
-        # What the quick tier leaves to the release build: the long game's
-        # replay, and every script cut in two and resumed.
-        (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 GTEST_FILTER=$long \
-            ctest --output-on-failure -j"$test_jobs")
+        # The tests labelled long, which the quick tier leaves out: the long
+        # game's replay, every script cut in two and resumed, and the rest of
+        # the slow ones.
+        (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --output-on-failure -j"$test_jobs" -L long)
     fi
 
     if wanted randomplay; then
@@ -179,17 +184,16 @@ if [ $all = 1 ]; then
     # compared byte for byte with the native build; then the handheld
     # package, built with Zig (tools/cross/handheld-build.sh), checked. The
     # suite's own replay digests are left to the comparison, which plays the
-    # same scripts with more checkpoints. Under qemu-user the emulator holds
-    # every signal handler itself, so no test can see when the game's own stop handler is
-    # in place: the tests that stop a game by a signal once its handler is
-    # in place (a failed save, a kept game written on the way out) run
-    # natively only.
+    # same scripts with more checkpoints (the tests labelled replays). Under
+    # qemu-user the emulator holds every signal handler itself, so no test
+    # can see when the game's own stop handler is in place: the tests that
+    # stop a game by a signal once its handler is in place (a failed save, a
+    # kept game written on the way out; labelled signals) run natively only.
     for arch in armhf arm64; do
         if wanted "$arch"; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
-            (cd "build-$arch" && ctest --output-on-failure -j"$jobs" \
-                -E 'Replays\.PlayAsTheyAlwaysHave|SettingsGame\.AFailedSave|KeptGame\.(OfferedOnTheTitle|ResumedAtOnce|AFailedWrite|ADemoOf|ADemoRecordedOver|TwoGames|NoPlace)')
+            (cd "build-$arch" && ctest --output-on-failure -j"$jobs" -LE 'replays|signals')
             ./tools/cross/compare.sh "$arch"
             # The handheld package: what it asks of the firmware (glibc
             # 2.30, SDL 2), its replays, and the package started read-only

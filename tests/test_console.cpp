@@ -1,11 +1,13 @@
 // The console's memory-timing tweak, on a plain memory window standing in
-// for its registers.
+// for its registers, and kept out of the desktop game.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/i_console.h"
+#include "testutil.h"
 
 namespace {
 
@@ -28,11 +30,15 @@ TEST(ConsoleRegisters, SevenFieldWritesGiveTheTimings)
     }
 }
 
+// The desktop game itself, as built: no code of the console's that maps
+// its registers or hands the machine back to its menu is linked into it.
 TEST(ConsoleRegisters, DesktopBuildLeavesTheMachineAlone)
 {
-    MEM_REG = nullptr;
-    RamHack();
-    EXPECT_EQ(MEM_REG, nullptr) << "/dev/mem must never be mapped off the console";
+    const std::string bytes = ReadFile(WIREKEEP_GAME_FILE);
+    ASSERT_NE(bytes.find("SDL_Init"), std::string::npos)
+        << WIREKEEP_GAME_FILE << " does not look like a program on SDL";
+    for (const char *console : {"/dev/mem", "/usr/gp2x/gp2xmenu"})
+        EXPECT_EQ(bytes.find(console), std::string::npos) << "the desktop game names " << console;
 }
 
 } // namespace

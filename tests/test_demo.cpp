@@ -6,7 +6,9 @@
 #include <png.h>
 
 #include "game/snapshot.h"
+#include "platform/i_file.h"
 #include "port/script.h"
+#include "testproc.h"
 #include "testutil.h"
 
 namespace {
@@ -76,34 +78,6 @@ TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScriptResumeProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
-}
-
-TEST(ScriptOptions, BadDirectivesNameTheirLine)
-{
-    const struct {
-        const char *text, *message;
-    } bad[] = {
-        {"#! speed 4\n", "line 1: option speed wants 0 to 3"},
-        {"#! volume\n", "line 1: option volume wants 0 to 127"},
-        {"#! speed two\n", "line 1: option speed wants 0 to 3"},
-        {"#!\n#! colour 1\n", "line 2: unknown option 'colour'"},
-        {"1 A\n#! sound 0\n", "line 2: options come before the first polls"},
-        {"#! snapshot 0123abcd\n#! snapshot 0123abcd\n", "line 2: snapshot is given twice"},
-        {"#! snapshot 0123abcd\n#! snapshot 89abcdef\n", "line 2: snapshot is given twice"},
-        {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
-        {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
-        {"#! snapshot 0123abcg\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
-        {"#! snapshot 0123abc # seven\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
-        {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
-    };
-    for (auto b : bad) {
-        Script s;
-        std::string err;
-        EXPECT_FALSE(ParseScript(b.text, s, err)) << b.text;
-        EXPECT_EQ(err, b.message) << b.text;
-    }
 }
 
 TEST(ScriptOptions, TheLineReadsBack)
@@ -230,8 +204,8 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
                             "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                             "XDG_CONFIG_HOME=" +
                             dir + " XDG_STATE_HOME=" + dir + "/state ";
-    // The game, stopped by SIGTERM once it shows its first picture (paused,
-    // as a kept game comes back), as a player's might be.
+    // The game, stopped by SIGTERM once it shows its first picture, as a
+    // player's might be.
     const int recorded = std::system(
         ("cd '" + dir + "' || exit 1; env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
          "XDG_CONFIG_HOME=" + dir + " XDG_STATE_HOME=" + dir + "/state WIREKEEP_DEBUG=1 " +
@@ -328,6 +302,148 @@ TEST(ReplayTool, PNGHoldsThePicturesIndicesAndThePalette)
     FreshGame();
     ASSERT_EQ(rgb.size(), 768u);
     EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), palette));
+}
+
+} // namespace
+
+// Demos recorded by the game and scripts it plays back: whole files only.
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// Demos: the old one survives until the new one is whole.
+//
+bool HasPollLine(const std::string &path)
+{
+    Script s;
+    std::string error;
+    return LoadScript(path, s, error) && !s.steps.empty();
+}
+
+std::string TheTemporary(const std::string &dir, const std::string &base)
+{
+    for (const std::string &n : Listing(dir))
+        if (n.rfind("." + base + ".", 0) == 0)
+            return dir + "/" + n;
+    return "";
+}
+
+TEST(Record, TheOldDemoSurvivesUntilTheNewOneIsWhole)
+{
+    const std::string old = "# an old demo\n5 A\n";
+    const struct {
+        const char *harm;
+        int sig;
+        bool replaced; // the target is the new demo at the end
+    } cases[] = {
+        {"SigkillLeftAZeroByteDemo", SIGKILL, false},
+        {"SigtermLostTheDemo", SIGTERM, true},
+        {"SighupLostTheDemo", SIGHUP, true},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm), path = dir + "/demo.txt";
+        WriteFile(path, old);
+        Background game(dir, std::string("env XDG_CONFIG_HOME=") + dir + " " + WIREKEEP_GAME +
+                                 " --record demo.txt");
+        // Whole lines reach the temporary file while the game runs.
+        std::string temp;
+        ASSERT_TRUE(WaitFor([&] {
+            temp = TheTemporary(dir, "demo.txt");
+            return !temp.empty() && HasPollLine(temp);
+        })) << c.harm;
+        EXPECT_EQ(ReadFile(path), old) << c.harm;
+        game.Stop(c.sig);
+        if (c.replaced) {
+            EXPECT_TRUE(HasPollLine(path)) << c.harm;
+            EXPECT_EQ(ReadFile(path).rfind("# Recorded by wirekeep", 0), 0u) << c.harm;
+            EXPECT_TRUE(Temporaries(dir).empty()) << c.harm;
+        } else {
+            // Killed: the old demo as it was, and the temporary file a
+            // valid script up to its last whole line.
+            EXPECT_EQ(ReadFile(path), old) << c.harm;
+            EXPECT_TRUE(HasPollLine(temp)) << c.harm;
+        }
+    }
+}
+
+TEST(Record, ABadTargetStopsTheGameBeforeItsWindow)
+{
+    std::string dir = CaseDir("record-bad");
+    mkfifo((dir + "/fifo").c_str(), 0644);
+    fs::create_directories(dir + "/folder");
+    const struct {
+        const char *harm, *target;
+        std::string message; // "@" stands for the case's folder
+    } cases[] = {
+        {"DevFullWasReportedOnlyAtExitWithStatus0", "/dev/full",
+         "wirekeep: --record: can't write /dev/full: No space left on device"},
+        {"AFifoHungTheGame", "fifo", "fifo is a pipe that nobody reads"},
+        {"AFolderWasOnlyFoundAtExit", "folder", "folder is a folder"},
+        {"AMissingFolderWasOnlyFoundAtExit", "no/such/demo.txt",
+         "can't write in the folder @/no/such: No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        std::string want = c.message;
+        if (size_t at = want.find('@'); at != std::string::npos)
+            want.replace(at, 1, dir);
+        Ran r = Shell(dir, std::string("XDG_CONFIG_HOME=") + dir + " " + WIREKEEP_GAME +
+                               " --record " + c.target);
+        EXPECT_EQ(r.status, 2) << c.harm;
+        EXPECT_NE(r.err.find(want), std::string::npos) << c.harm << ": " << r.err;
+        // The window never opened: the game never got as far as its settings.
+        EXPECT_FALSE(fs::exists(dir + "/wirekeep")) << c.harm;
+    }
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"fifo", "folder"}));
+}
+
+TEST(Record, AStreamOnAFullDiskKeepsTheOldFile)
+{
+    std::string dir = CaseDir("ADiskFullCutTheDemoMidLine"), path = dir + "/demo.txt";
+    WriteFile(path, "# old\n");
+    std::string r = OnAFullDisk(64, [&] {
+        I_Stream s;
+        std::string why = I_OpenStream(path, s);
+        if (!why.empty())
+            return "open: " + why;
+        bool first = I_StreamWrite(s, "# a first line that fits\n");
+        bool second = I_StreamWrite(s, std::string(100, 'x') + "\n");
+        return std::string(first ? "1" : "0") + (second ? "1" : "0") + "|" + I_CloseStream(s);
+    });
+    EXPECT_EQ(r, "10|can't write " + path + ": File too large");
+    EXPECT_EQ(ReadFile(path), "# old\n");
+    EXPECT_TRUE(Temporaries(dir).empty());
+}
+
+//
+// Scripts played back share the replay tool's loader and its limits.
+//
+TEST(Playback, OnlyRegularFilesOfAtMost16MB)
+{
+    std::string dir = CaseDir("playback");
+    mkfifo((dir + "/fifo").c_str(), 0644);
+    WriteFile(dir + "/huge.txt", "");
+    fs::resize_file(dir + "/huge.txt", MAXSCRIPTBYTES + 1);
+    WriteFile(dir + "/limit.txt", "# " + std::string(MAXSCRIPTBYTES - 7, '.') + "\n5 A\n");
+    const struct {
+        const char *harm;
+        std::string path, error; // "" for a good script
+    } cases[] = {
+        {"DevZeroWasReadWithoutLimitUntilBadAlloc", "/dev/zero",
+         "script /dev/zero is not a regular file"},
+        {"A75MegabyteScriptTook500MB", dir + "/huge.txt", "is larger than 16 MB"},
+        {"AFifoHungTheGame", dir + "/fifo", "is not a regular file (a pipe)"},
+        {"AFolderWasPlayedAsNothingWithStatus0", dir, "is not a regular file (a folder)"},
+        {"AMissingFileWasNotNamed", dir + "/none", "can't read script " + dir + "/none: No such"},
+        {"ExactlyTheLimitIsStillAScript", dir + "/limit.txt", ""},
+    };
+    for (const auto &c : cases) {
+        Script s;
+        std::string error;
+        bool ok = LoadScript(c.path, s, error);
+        EXPECT_EQ(ok, c.error.empty()) << c.harm << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.harm << ": " << error;
+    }
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "platform/i_resume.h"
 #include "player/cursor.h"
 #include "player/options.h"
+#include "port/script.h"
 #include "port/settings.h"
+#include "testproc.h"
 #include "testutil.h"
 #include "title/title.h"
 #include "world/level.h"
@@ -348,6 +350,308 @@ TEST_F(KeptGameTest, AWriteKilledHalfWayLeavesNothingAfterTheNextStart)
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(kept));
     EXPECT_EQ(mmkept, 1);
+}
+
+} // namespace
+
+// The kept game across starts of the game itself. Each case is named after
+// the harm it once did.
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// The kept game: resumed paused at the next start, written again on the way
+// out, set aside when it cannot be taken, never lost to a failed write.
+//
+// A snapshot of a game in play (bought turrets, mobs on the road), made by
+// the replay tool.
+const std::string &PlaySnapshot()
+{
+    static const std::string bytes = [] {
+        std::string path = TempPath("kept-play.wks");
+        EXPECT_EQ(RunReplay("--frames 150 --script " + std::string(WIREKEEP_TEST_DIR) +
+                            "/replays/buy-shot.txt --suspend 150:" + path),
+                  0);
+        return ReadFile(path);
+    }();
+    return bytes;
+}
+
+// A case's folder with the kept game in its state folder, as the game looks for it.
+std::string KeptGameDir(const std::string &harm, const std::string &bytes)
+{
+    std::string dir = CaseDir(harm);
+    fs::create_directories(dir + "/state/wirekeep");
+    WriteFile(dir + "/state/wirekeep/resume.wks", bytes);
+    return dir;
+}
+
+std::string GameEnv(const std::string &dir)
+{
+    return "env XDG_CONFIG_HOME=" + dir + " XDG_STATE_HOME=" + dir + "/state WIREKEEP_DEBUG=1 ";
+}
+
+// The game's last report: "ended after N frames: mode M ...".
+std::string EndLine(const std::string &err)
+{
+    size_t at = err.find("wirekeep: ended after ");
+    return at == std::string::npos ? "" : err.substr(at, err.find('\n', at) - at);
+}
+
+TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
+{
+    const std::string snap = PlaySnapshot();
+    ASSERT_FALSE(snap.empty());
+    const struct {
+        const char *harm;
+        int sig;
+    } cases[] = {
+        {"SigtermLostTheGame", SIGTERM},
+        {"SighupLostTheGame", SIGHUP},
+        {"SigintLostTheGame", SIGINT},
+    };
+    for (const auto &c : cases) {
+        std::string dir = KeptGameDir(c.harm, snap);
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
+        ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+        EXPECT_EQ(game.Stop(c.sig), 0) << c.harm << ": " << game.Err();
+        // The title offered it, and ended there, the kept game is the very
+        // one it found.
+        EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos)
+            << c.harm << ": " << game.Err();
+        EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == snap) << c.harm;
+        EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty()) << c.harm;
+    }
+}
+
+//
+// --resume FILE goes on at once, running. FILE is only read: the game is
+// kept in the usual place, and the game kept there before is kept beside.
+//
+TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
+{
+    const std::string snap = PlaySnapshot();
+    std::string dir = KeptGameDir("ResumeStartedPaused", "the game kept before");
+    WriteFile(dir + "/game.wks", snap);
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    std::string end = EndLine(game.Err());
+    EXPECT_NE(end.find(": mode 5 "), std::string::npos) << game.Err();
+    uint32_t frames = 0;
+    ASSERT_EQ(sscanf(end.c_str(), "wirekeep: ended after %u frames", &frames), 1) << end;
+    EXPECT_GT(frames, 150u) << "it did not run";
+    uint32_t keptframe = 0;
+    ASSERT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/resume.wks"), keptframe));
+    EXPECT_EQ(keptframe, frames);
+    EXPECT_TRUE(ReadFile(dir + "/game.wks") == snap) << "the file named was written over";
+    EXPECT_EQ(ReadFile(dir + "/state/wirekeep/resume.prev.wks"), "the game kept before");
+}
+
+//
+// A demo recorded from its own snapshot: the snapshot is the demo's, written
+// by the demo alone, and the two play together afterwards.
+//
+TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
+{
+    std::string dir = CaseDir("RecordingOverTheSnapshotBrokeTheDemo");
+    WriteFile(dir + "/d.txt.wks", PlaySnapshot());
+    for (int take = 0; take < 2; take++) {
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks --record d.txt");
+        ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+            << game.Err();
+        ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+        Ran r = Shell(dir, std::string(WIREKEEP_REPLAY) +
+                               " --frames 200 --script d.txt --resume d.txt.wks");
+        EXPECT_EQ(r.status, 0) << "take " << take << ": " << r.err;
+        Ran played =
+            Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback d.txt --resume d.txt.wks");
+        EXPECT_EQ(played.status, 0) << "take " << take << ": " << played.err;
+    }
+    // Resumed alone, the demo's snapshot is only read.
+    const std::string before = ReadFile(dir + "/d.txt.wks");
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/d.txt.wks") == before);
+}
+
+//
+// Two games on one state folder: the second says so and keeps its game
+// beside the first's, and neither is lost.
+//
+TEST(KeptGame, TwoGamesOnOneStateFolderKeepTwoGames)
+{
+    std::string dir = CaseDir("TheLastGameToEndWroteOverTheOther");
+    WriteFile(dir + "/game.wks", PlaySnapshot());
+    Background first(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(first.pid); })) << first.Err();
+    ASSERT_TRUE(WaitFor([&] { return first.Err().find("passes in") != std::string::npos; }))
+        << first.Err();
+    Background second(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks", ".second");
+    ASSERT_TRUE(WaitFor([&] { return second.Err().find("passes in") != std::string::npos; }))
+        << second.Err();
+    EXPECT_NE(second.Err().find("wirekeep: another game is running and keeping its game in " + dir +
+                                "/state/wirekeep/resume.wks; this one keeps its game in " + dir +
+                                "/state/wirekeep/resume.2.wks"),
+              std::string::npos)
+        << second.Err();
+    EXPECT_EQ(first.Err().find("another game"), std::string::npos) << first.Err();
+    // The first ends last: each file holds its own game.
+    EXPECT_EQ(second.Stop(SIGTERM), 0) << second.Err();
+    EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Err();
+    for (const char *name : {"resume.wks", "resume.2.wks"}) {
+        uint32_t frame = 0;
+        EXPECT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/" + name), frame)) << name;
+        EXPECT_GT(frame, 150u) << name;
+    }
+}
+
+TEST(KeptGame, NoPlaceToKeepAGameIsSaidAtStart)
+{
+    std::string dir = CaseDir("NoHomeLostTheGameSilently");
+    Background game(dir,
+                    "env -u HOME -u XDG_STATE_HOME XDG_CONFIG_HOME=" + dir + " " + WIREKEEP_GAME);
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_NE(game.Err().find("wirekeep: no place to keep a game (neither XDG_STATE_HOME nor "
+                              "HOME is set)"),
+              std::string::npos)
+        << game.Err();
+}
+
+TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
+{
+    std::string truncated = PlaySnapshot().substr(0, 1000);
+    std::string flipped = PlaySnapshot();
+    flipped[5000] ^= 1;
+    const struct {
+        const char *harm;
+        std::string bytes, why;
+    } cases[] = {
+        {"ATruncatedFileCrashedTheGame", truncated, "cut short: 1000 bytes of "},
+        {"AFlippedBitStartedABrokenGame", flipped, "checksum does not match"},
+        {"AnotherFileWasTakenForAGame", "# Recorded by wirekeep\n", "not a Wirekeep snapshot"},
+        {"AnEmptyFileWasPlayed", "", "empty"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = KeptGameDir(c.harm, c.bytes), kept = dir + "/state/wirekeep/resume.wks";
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
+        ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+            << c.harm << ": " << game.Err();
+        EXPECT_EQ(game.Stop(SIGTERM), 0) << c.harm;
+        std::string err = game.Err();
+        EXPECT_EQ(err.rfind("wirekeep: " + kept + ": " + c.why, 0), 0u) << c.harm << ": " << err;
+        EXPECT_NE(err.find("; starting a new game\n"), std::string::npos) << c.harm << ": " << err;
+        // Kept for a look, and the title played instead.
+        EXPECT_TRUE(ReadFile(kept + ".bad") == c.bytes) << c.harm;
+        EXPECT_FALSE(fs::exists(kept)) << c.harm;
+        EXPECT_NE(EndLine(err).find(": mode 4 "), std::string::npos) << c.harm << ": " << err;
+    }
+}
+
+TEST(KeptGame, NewStartsAtTheTitleAndLeavesTheKeptGame)
+{
+    std::string dir = KeptGameDir("NewOverwroteTheKeptGame", PlaySnapshot());
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --new");
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0);
+    EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos) << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+}
+
+TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
+{
+    std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlaySnapshot());
+    // No file may grow past one block: the game cannot be written again.
+    Background game(dir, "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + GameEnv(dir) +
+                             WIREKEEP_GAME + " --resume state/wirekeep/resume.wks'");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
+    EXPECT_NE(game.Err().find("wirekeep: the game was not kept: can't write " + dir +
+                              "/state/wirekeep/resume.wks: File too large"),
+              std::string::npos)
+        << game.Err();
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+    EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty());
+}
+
+TEST(KeptGame, ResumeArgumentsThatCannotBeUsedStopTheGame)
+{
+    std::string dir = CaseDir("ResumeArguments");
+    WriteFile(dir + "/bad.wks", "not a snapshot");
+    const struct {
+        const char *args, *err;
+    } cases[] = {
+        {"--resume missing.wks", "wirekeep: --resume: can't read "},
+        {"--resume bad.wks", "not a Wirekeep snapshot"},
+        {"--new --resume bad.wks", "wirekeep: --new and --resume cannot go together"},
+        {"--resume", "wirekeep: --resume needs a value"},
+    };
+    for (const auto &c : cases) {
+        Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    // A file that cannot be taken stays as it was: it was named, not kept.
+    EXPECT_EQ(ReadFile(dir + "/bad.wks"), "not a snapshot");
+}
+
+//
+// A demo of a resumed game: its snapshot beside it, named by its checksum,
+// and played only with that snapshot.
+//
+TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
+{
+    std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlaySnapshot());
+    {
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME +
+                                 " --resume state/wirekeep/resume.wks --record demo.txt");
+        ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+        ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    }
+    EXPECT_TRUE(ReadFile(dir + "/demo.txt.wks") == PlaySnapshot());
+    Script demo;
+    std::string error;
+    ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, error)) << error;
+    ASSERT_TRUE(demo.fromsnapshot);
+    const std::string &b = PlaySnapshot();
+    uint32_t crc = 0;
+    for (int i = 0; i < 4; i++)
+        crc |= (uint32_t)(uint8_t)b[b.size() - 4 + i] << (8 * i);
+    EXPECT_EQ(demo.snapshotcrc, crc);
+    ASSERT_FALSE(demo.steps.empty());
+    EXPECT_EQ(demo.steps[0].polls, 150) << "the frames before the snapshot";
+
+    // The replay tool: with its snapshot, without it, with another one.
+    const std::string other = TempPath("kept-other.wks");
+    ASSERT_EQ(RunReplay("--frames 140 --script " + std::string(WIREKEEP_TEST_DIR) +
+                        "/replays/buy-shot.txt --suspend 140:" + other),
+              0);
+    const struct {
+        std::string args;
+        int status;
+        const char *err;
+    } cases[] = {
+        {" --resume " + dir + "/demo.txt.wks", 0, ""},
+        {"", 2, "the script goes on from a kept game: give its snapshot with --resume"},
+        {" --resume " + other, 2, " is not the snapshot the script goes on from"},
+    };
+    for (const auto &c : cases) {
+        Ran r =
+            Shell(dir, std::string(WIREKEEP_REPLAY) + " --frames 151 --script demo.txt" + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+    }
+    // The game's own playback asks for the same.
+    Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback demo.txt");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("goes on from a kept game: give its snapshot with --resume"),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace

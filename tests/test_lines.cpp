@@ -1,6 +1,9 @@
-// The line effects pool: slot choice, the draw test, moving and ageing.
+// The line effects pool: slot choice (held to a full scan), the draw test,
+// moving and ageing.
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "enemies/lines.h"
 #include "testutil.h"
@@ -202,6 +205,50 @@ TEST_F(LinesTest, BurstIsADiamondFlyingOutAndUp)
         for (int k = 0; k < 14; k++)
             EXPECT_EQ(f[k], expect[i][k]) << "line " << i << " field " << k;
     }
+}
+
+// The pool's free-slot search against the full scan it replaced.
+
+struct PoolTest : ::testing::Test {
+    void SetUp() override { FreshGame(); }
+};
+
+TEST_F(PoolTest, SpawnAgreesWithAFullScanThroughAgeingAndResets)
+{
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> life(-2, 30), what(0, 999);
+    int spawns = 0, victims = 0;
+    for (int t = 0; t < 20000; t++) {
+        // Busy stretches fill the pool, calm ones let it drain.
+        const bool busy = (t / 1000) % 2 == 1;
+        int w = what(rng);
+        if (w < (busy ? 970 : 500)) {
+            int32_t l = life(rng);
+            SetNewLine(l, t & 255, 0, 0, 1000, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
+            // The slot a full scan picks, and the random draw it costs.
+            int want = -1;
+            for (int i = 0; i < MAXLINES && want < 0; i++)
+                if (vline[i].life <= 0)
+                    want = i;
+            uint16_t seed = rnd_seed;
+            if (want < 0) {
+                want = table_rnd[seed] & 127;
+                seed = (uint16_t)((seed + 1) & 1023);
+                victims++;
+            }
+            SpawnLine();
+            spawns++;
+            ASSERT_EQ(vline[want].life, l) << "spawn " << t;
+            ASSERT_EQ(vline[want].color, t & 255) << "spawn " << t;
+            ASSERT_EQ(rnd_seed, seed) << "a random draw exactly when the pool is full";
+        } else if (w < 998) {
+            RenderLines();
+        } else {
+            ResetMap();
+        }
+    }
+    EXPECT_GT(victims, 1000) << "the pool was full often";
+    EXPECT_GT(spawns - victims, 1000) << "and had free slots often";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// Mob movement and turret fire.
+// Mob movement and turret fire, its search held to the plain one it replaced.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -550,6 +552,136 @@ TEST_F(MobsTest, EveryWavesMobWalksFromTheSpawnToTheBase)
         }
         EXPECT_EQ(lives, 99) << "wave " << w;
     }
+}
+
+// Turret fire's search against the whole 11 x 11 window it replaced, kept
+// here as the reference.
+
+struct OldTurretType {
+    uint32_t reload;
+    int target; // 0 any altitude, 1 flyers, 2 ground
+    int32_t top, colour, damage;
+    bool flak, blast;
+};
+const OldTurretType oldturrettypes[5] = {
+    {10, 0, 30000, 14, 1, false, false},  {20, 1, 30000, 14, 5, true, false},
+    {50, 2, 30000, 14, 10, false, true},  {0, 0, 30000, 5, 0, false, false},
+    {80, 0, 80000, 15, 30, false, false},
+};
+
+int32_t OldTurretsFire(const mob_t &m, int cx, int cy, bool &slow)
+{
+    int32_t damage = 0;
+    int y0 = cy - 5 < 0 ? 0 : cy - 5, y1 = cy + 5 > MAPW - 1 ? MAPW - 1 : cy + 5;
+    int x0 = cx - 5 < 0 ? 0 : cx - 5, x1 = cx + 5 > MAPW - 1 ? MAPW - 1 : cx + 5;
+    for (int y = y0; y <= y1; y++) {
+        for (int x = x0; x <= x1; x++) {
+            int cell = x * MAPW + y;
+            uint8_t t = map[cell];
+            if (t < CELL_MINIGUN || t > CELL_SNIPER)
+                continue;
+            if (zabs(x - cx) >= rangetower[t - CELL_MINIGUN] ||
+                zabs(y - cy) >= rangetower[t - CELL_MINIGUN])
+                continue;
+            int32_t tx = x * FRACUNIT + FRACUNIT / 2, ty = y * FRACUNIT + FRACUNIT / 2;
+            const OldTurretType &tt = oldturrettypes[t - CELL_MINIGUN];
+            if (t == CELL_SLOWRAY) {
+                SetNewLine(1, tt.colour, m.x, m.alt, m.y, tx, tt.top, ty, 0, 0, 0, 0, 0, 0);
+                SpawnLine();
+                slow = true;
+                continue;
+            }
+            bool reaches = tt.target == 1 ? m.alt > 5000 : tt.target == 2 ? m.alt <= 4999 : true;
+            if (!(count - turret0[cell] > tt.reload) || !reaches)
+                continue;
+            turret0[cell] = count;
+            int32_t dx = m.x - tx, dy = m.y - ty;
+            SetNewLine(4, tt.colour, m.x, m.alt, m.y, tx, tt.top, ty, tt.flak ? dx / 6 : 0, 0,
+                       tt.flak ? dy / 6 : 0, dx / 7, 0, dy / 7);
+            SpawnLine();
+            if (tt.blast) {
+                static const int32_t side[4][2] = {{-1, -1}, {+1, -1}, {-1, +1}, {+1, +1}};
+                for (int i = 0; i < 4; i++) {
+                    int32_t sx = side[i][0], sy = side[i][1];
+                    SetNewLine(5, 14, m.x + sx * 10000, m.alt, m.y, m.x, m.alt, m.y + sy * 10000,
+                               sx * 20000, 0, 0, 0, 4000, sy * 10000);
+                    SpawnLine();
+                }
+            }
+            damage += tt.damage;
+        }
+    }
+    return damage;
+}
+
+TEST(TurretFireSearch, SameShotsAsTheWholeWindow)
+{
+    // Maps thick with turrets of every type and other codes, a few mobs near
+    // one another stepping in turn (as a step's mobs share what was found of
+    // the turrets, and those that fired at one are spent for the next),
+    // anywhere on the map (its edges and corners too) at the altitudes around
+    // the flyers' and the ground's limits, turrets part reloaded, and a line
+    // pool empty, part full or full (where each shot replaces a random line).
+    // The damage, the slowing, every turret's last shot, the pool and the
+    // random seed must come out the same.
+    FreshGame();
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> code(0, 19), pos(0, 64 * FRACUNIT - 1), reload(0, 100),
+        lines(0, 128), seed(0, 1023), crowd(1, 5), near(-3 * FRACUNIT, 3 * FRACUNIT);
+    const int32_t alts[] = {0, 1000, 4999, 5000, 5001, 20000};
+    int shots = 0;
+    for (int t = 0; t < 3000; t++) {
+        if (t % 30 == 0)
+            for (auto &c : map)
+                c = (uint8_t)(rng() % 3 == 0 ? CELL_MINIGUN + rng() % 5 : code(rng));
+        count = 1000 + (uint32_t)t * 7;
+        for (auto &f : turret0)
+            f = count - (uint32_t)reload(rng);
+        std::vector<mob_t> mobs(crowd(rng));
+        for (size_t k = 0; k < mobs.size(); k++) {
+            mob_t &m = mobs[k];
+            m.x = t % 10 == 0 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+            m.y = t % 10 == 1 ? (int32_t)(rng() % 2) * (64 * FRACUNIT - 1) : pos(rng);
+            if (k > 0) {
+                m.x = std::clamp(mobs[0].x + near(rng), 0, 64 * FRACUNIT - 1);
+                m.y = std::clamp(mobs[0].y + near(rng), 0, 64 * FRACUNIT - 1);
+            }
+            m.alt = alts[rng() % 6];
+        }
+        const int live = lines(rng);
+        const uint16_t seed0 = (uint16_t)seed(rng);
+        const std::vector<uint32_t> turrets0(turret0, turret0 + MAPW * MAPW);
+
+        auto run = [&](auto fire) {
+            ClearLines();
+            for (int i = 0; i < live; i++) {
+                SetNewLine(3 + i % 5, i, i, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+                SpawnLine();
+            }
+            rnd_seed = seed0;
+            memcpy(turret0, turrets0.data(), sizeof(turret0));
+            std::vector<int32_t> out;
+            for (const mob_t &m : mobs) {
+                bool slow = false;
+                const int32_t damage = fire(m, m.x >> 16, m.y >> 16, slow);
+                out.insert(out.end(), {damage, slow});
+            }
+            out.push_back(rnd_seed);
+            out.insert(out.end(), turret0, turret0 + MAPW * MAPW);
+            const int32_t *pool = &vline[0].life;
+            out.insert(out.end(), pool, pool + MAXLINES * 16);
+            return out;
+        };
+        const auto want = run(OldTurretsFire);
+        TurretRows turrets;
+        const auto got = run([&](const mob_t &mm, int x, int y, bool &slow) {
+            return TurretsFire(turrets, mm, x, y, slow);
+        });
+        ASSERT_TRUE(want == got) << "case " << t << ", first mob at " << mobs[0].x << " "
+                                 << mobs[0].y << ", " << mobs.size() << " mobs";
+        shots += want[0] != 0;
+    }
+    EXPECT_GT(shots, 1000) << "most cases fire";
 }
 
 } // namespace

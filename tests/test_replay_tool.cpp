@@ -10,6 +10,7 @@
 #include "output.h"
 #include "platform/i_file.h"
 #include "port/script.h"
+#include "testproc.h"
 #include "testutil.h"
 
 namespace {
@@ -35,26 +36,46 @@ TEST(ReplayScript, ParsesCountsNamesAndComments)
     EXPECT_EQ(a, (std::vector<int>{1, 1, 1, 0, 0, 2, 0, 0}));
 }
 
+// Every bad line the script parser meets, in polls or in the directives
+// (the "#!" lines of options and the snapshot a demo goes on from), is
+// refused with its line number and what is wrong with it.
 TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
 {
     const struct {
         std::string text;
         const char *message;
     } bad[] = {
-        {"1 A\nx A\n", "line 2"},
-        {"2 JUMP\n", "unknown control 'JUMP'"},
-        {"-1 A\n", "line 1"},
-        {"1 a\n", "unknown control 'a'"},
+        // Polls.
+        {"1 A\nx A\n", "line 2: expected a count of polls, got 'x'"},
+        {"2 JUMP\n", "line 1: unknown control 'JUMP'"},
+        {"-1 A\n", "line 1: expected a count of polls, got '-1'"},
+        {"1 a\n", "line 1: unknown control 'a'"},
         {"+1 A\n", "line 1: expected a count of polls, got '+1'"},
-        {"100000001\n", "line 1: expected a count of polls"},
-        {"99999999999999999999 A\n", "line 1: expected a count of polls"},
+        {"100000001\n", "line 1: expected a count of polls, got '100000001'"},
+        {"99999999999999999999 A\n",
+         "line 1: expected a count of polls, got '99999999999999999999'"},
         {std::string("1 A\n2 B\0C\n", 10), "line 2: a NUL byte"},
+        // Directives.
+        {"#! speed 4\n", "line 1: option speed wants 0 to 3"},
+        {"#! volume\n", "line 1: option volume wants 0 to 127"},
+        {"#! speed two\n", "line 1: option speed wants 0 to 3"},
+        {"#!\n#! colour 1\n", "line 2: unknown option 'colour'"},
+        {"1 A\n#! sound 0\n", "line 2: options come before the first polls"},
+        {"#! snapshot 0123abcd\n#! snapshot 0123abcd\n", "line 2: snapshot is given twice"},
+        {"#! snapshot 0123abcd\n#! snapshot 89abcdef\n", "line 2: snapshot is given twice"},
+        {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
+        {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
+        {"#! snapshot 0123abcg\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! snapshot 0123abc # seven\n",
+         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+        {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
     };
-    for (auto b : bad) {
+    for (const auto &b : bad) {
         Script s;
         std::string err;
         EXPECT_FALSE(ParseScript(b.text, s, err)) << b.text;
-        EXPECT_NE(err.find(b.message), std::string::npos) << err;
+        EXPECT_EQ(err, b.message) << b.text;
     }
 }
 
@@ -326,6 +347,41 @@ TEST(ReplayTool, StateAtFrameZeroIsTheStartUp)
     EXPECT_EQ(JsonValues(json, "map").size(), 4096u);
     EXPECT_EQ(JsonValues(json, "mapz").size(), 4225u);
     EXPECT_EQ(JsonValues(json, "mob").size(), 128u * 16);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// Stop signals in the replay tool: it ends at the end of a frame, and what
+// it leaves is whole.
+//
+TEST(ReplaySignals, EndWithinAFrameWritingNothingHalfDone)
+{
+    const struct {
+        const char *harm;
+        int sig;
+    } cases[] = {
+        {"SigtermWasIgnored", SIGTERM},
+        {"SigintWasIgnored", SIGINT},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm);
+        Background tool(dir, std::string(WIREKEEP_REPLAY) +
+                                 " --frames 4000000000 --state 1:early.json --png "
+                                 "3999999999:late.png --events events.txt");
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(dir + "/early.json"); })) << c.harm;
+        EXPECT_EQ(tool.Stop(c.sig), 128 + c.sig) << c.harm << ": " << tool.Err();
+        EXPECT_NE(
+            tool.Err().find(std::string("stopped by ") + (c.sig == SIGTERM ? "SIGTERM" : "SIGINT")),
+            std::string::npos)
+            << tool.Err();
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"early.json"})) << c.harm;
+        EXPECT_EQ(JsonNumber(ReadFile(dir + "/early.json"), "count"), 1) << c.harm;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/i_input.h"
 #include "port/settings.h"
+#include "testproc.h"
 #include "testutil.h"
 
 namespace {
@@ -128,6 +129,378 @@ TEST_F(Settings, KeyNamesGoBothWays)
     EXPECT_EQ(I_KeyFromName("SPACE"), (int)SDLK_SPACE);
     EXPECT_EQ(I_KeyFromName(""), -1);
     EXPECT_EQ(I_KeyFromName("unknown key"), -1);
+}
+
+} // namespace
+
+// The settings file as the game reads and saves it, and the game saving it.
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// Settings: read as the game reads them at start, then saved as it saves
+// them at the end.
+//
+struct SettingsFiles : ::testing::Test {
+    void TearDown() override { I_ResetKeys(); }
+
+    static std::string Start(const std::string &path)
+    {
+        I_ResetKeys();
+        i_settings = I_Settings();
+        std::string config = path;
+        const char *argv[] = {"wirekeep", "--config", config.c_str(), nullptr};
+        testing::internal::CaptureStderr();
+        I_ReadSettings(3, const_cast<char **>(argv));
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+// Options as a game at its default start values would have them.
+const I_GameOptions defaults = {2, 1, 1, 1, 100};
+
+TEST_F(SettingsFiles, OnlyWhatChangedIsRewritten)
+{
+    const struct {
+        const char *harm;
+        std::string before;
+        I_GameOptions start, now;
+        std::string after; // "" for: the file untouched (the same inode)
+    } cases[] = {
+        {"CommentsUnknownKeysAndOrderWereDropped",
+         "# mine\nfoo = bar\nspeed = 3 # slow\n\n[x]\nvolume = 100\n",
+         {3, 1, 1, 1, 100},
+         {1, 1, 1, 1, 100},
+         "# mine\nfoo = bar\nspeed = 1 # slow\n\n[x]\nvolume = 100\n"},
+        {"EveryExitRewroteTheWholeFile",
+         "speed = 3\n; nothing else\n",
+         {3, 1, 1, 1, 100},
+         {3, 1, 1, 1, 100},
+         ""},
+        {"ABadValueWasSavedOverWithEverythingElse",
+         "volume = loud ; mine\nmusic = 1\n",
+         defaults,
+         {2, 1, 1, 1, 7},
+         "volume = 7 ; mine\nmusic = 1\n"},
+        {"ASettingTheFileLackedWasLost",
+         "# only a comment\n",
+         defaults,
+         {2, 0, 1, 1, 100},
+         "# only a comment\nsound = 0\n"},
+        {"TheLastOfTwoLinesIsTheOneThatCounts",
+         "blend = 1\nblend = 1\n",
+         defaults,
+         {2, 1, 1, 0, 100},
+         "blend = 1\nblend = 0\n"},
+        {"WindowsLineEndsWereMixed",
+         "speed = 2\r\nsound = 1\r\n",
+         defaults,
+         {2, 0, 1, 1, 100},
+         "speed = 2\r\nsound = 0\r\n"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm), path = dir + "/wirekeep.ini";
+        WriteFile(path, c.before);
+        struct stat was;
+        stat(path.c_str(), &was);
+        Start(path);
+        EXPECT_TRUE(I_WriteSettings(c.start, c.now)) << c.harm;
+        std::string want = c.after.empty() ? c.before : c.after;
+        EXPECT_EQ(ReadFile(path), want) << c.harm;
+        struct stat now;
+        stat(path.c_str(), &now);
+        if (c.after.empty()) {
+            EXPECT_EQ(now.st_ino, was.st_ino) << c.harm << ": written although nothing changed";
+        }
+        EXPECT_EQ(Listing(dir), std::vector<std::string>{"wirekeep.ini"}) << c.harm;
+    }
+}
+
+TEST_F(SettingsFiles, TheFileItselfIsKept)
+{
+    const struct {
+        const char *harm;
+        std::function<void(const std::string &dir)> make; // makes dir/wirekeep.ini
+        std::string check;                                // the file that must change
+        mode_t mode;
+    } cases[] = {
+        {"ASymlinkBecameARegularFile",
+         [](const std::string &dir) {
+             WriteFile(dir + "/real.ini", "speed = 3\n");
+             fs::create_symlink("real.ini", dir + "/wirekeep.ini");
+         },
+         "real.ini", 0644},
+        {"Mode0600Became0644",
+         [](const std::string &dir) {
+             WriteFile(dir + "/wirekeep.ini", "speed = 3\n");
+             chmod((dir + "/wirekeep.ini").c_str(), 0600);
+         },
+         "wirekeep.ini", 0600},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm);
+        c.make(dir);
+        std::string path = dir + "/wirekeep.ini";
+        bool link = fs::is_symlink(path);
+        chmod((dir + "/" + c.check).c_str(), c.mode);
+        Start(path);
+        ASSERT_TRUE(I_WriteSettings({3, 1, 1, 1, 100}, {0, 1, 1, 1, 100})) << c.harm;
+        EXPECT_EQ(ReadFile(dir + "/" + c.check), "speed = 0\n") << c.harm;
+        EXPECT_EQ(fs::is_symlink(path), link) << c.harm;
+        struct stat st;
+        stat((dir + "/" + c.check).c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.harm;
+        EXPECT_TRUE(Temporaries(dir).empty()) << c.harm;
+    }
+}
+
+TEST_F(SettingsFiles, ASecondGameWritingTheFileIsToldAndBothKeepTheirChanges)
+{
+    std::string dir = CaseDir("LastWriterWonSilently"), path = dir + "/wirekeep.ini";
+    WriteFile(path, "speed = 2\nvolume = 100\n");
+    Start(path);
+    // The other game ends first and turns the music off.
+    WriteFile(path, "speed = 2\nvolume = 100\nmusic = 0\n");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(I_WriteSettings(defaults, {2, 1, 1, 1, 50}));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(path), "speed = 2\nvolume = 50\nmusic = 0\n");
+    EXPECT_NE(err.find(path + " was changed by someone else"), std::string::npos) << err;
+    EXPECT_NE(err.find(": volume\n"), std::string::npos) << err;
+}
+
+TEST_F(SettingsFiles, AFailedSaveIsNamedAndLeavesTheOldFile)
+{
+    std::string dir = CaseDir("FailedSaveWasSilentWithStatus0"), path = dir + "/wirekeep.ini";
+    std::string old = "# mine\nspeed = 3\n" + std::string(200, '#') + "\n";
+    WriteFile(path, old);
+    Start(path);
+    // The disk is full: no new file can grow past 16 bytes.
+    std::string r = OnAFullDisk(16, [] {
+        bool ok = I_WriteSettings({3, 1, 1, 1, 100}, {1, 1, 1, 1, 100});
+        return std::string(ok ? "|saved" : "|failed");
+    });
+    EXPECT_EQ(r.substr(r.find('|')), "|failed");
+    EXPECT_NE(r.find("the settings were not saved: can't write " + path + ": File too large"),
+              std::string::npos)
+        << r;
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_TRUE(Temporaries(dir).empty());
+}
+
+TEST_F(SettingsFiles, WhatIsReadAndWhatIsSaid)
+{
+    std::string dir = CaseDir("reading");
+    std::string junk;
+    for (int i = 0; i < 60000; i++) // just under the 1 MB the file may hold
+        junk += "\x1b[31mjunk line\n";
+    const struct {
+        const char *harm;
+        std::string text;
+        std::vector<std::string> warnings; // each a part of one warning, in order
+        int volume;                        // as read; -1 for none
+    } cases[] = {
+        {"HashCommentAfterAValueWasRejected", "volume = 100 # loud\n", {}, 100},
+        {"SemicolonCommentAfterAValue", "volume = 99; loud\n", {}, 99},
+        {"FiveMillionWarningsForAFileOfJunk",
+         junk,
+         {":1: not 'name = value'", ":20: not 'name = value'", ": 59980 more warnings not shown"},
+         -1},
+        {"EscapeSequencesReachedTheTerminal", "vol\x1b]0;owned\x07ume = 1\n", {"vol\\x1b]0"}, -1},
+        {"AStolenKeyWasSilent",
+         "key_up = w\nvolume = 3\n",
+         {":1: key 'w' now drives UP instead of R, which has no key left"},
+         3},
+        {"EighteenButtonsOnOneKeyLeftSeventeenSilentlyUnbound",
+         "key_l = z\nkey_r = z\n",
+         {":1: key 'z' now drives L instead of A", ":2: key 'z' now drives R instead of L"},
+         -1},
+    };
+    for (const auto &c : cases) {
+        std::string path = dir + "/" + c.harm + ".ini";
+        WriteFile(path, c.text);
+        I_ResetKeys();
+        I_Settings s;
+        std::vector<std::string> w = I_LoadSettings(path, s);
+        size_t n = c.warnings.size();
+        if (std::string(c.harm) == "FiveMillionWarningsForAFileOfJunk") {
+            EXPECT_EQ(w.size(), 21u) << c.harm;
+            if (w.size() == 21u) {
+                EXPECT_NE(w[0].find(c.warnings[0]), std::string::npos) << w[0];
+                EXPECT_NE(w[19].find(c.warnings[1]), std::string::npos) << w[19];
+                EXPECT_NE(w[20].find(c.warnings[2]), std::string::npos) << w[20];
+            }
+        } else {
+            ASSERT_EQ(w.size(), n) << c.harm << ": " << (w.empty() ? "" : w[0]);
+            for (size_t i = 0; i < n; i++)
+                EXPECT_NE(w[i].find(c.warnings[i]), std::string::npos) << c.harm << ": " << w[i];
+        }
+        for (const std::string &line : w)
+            for (unsigned char ch : line)
+                EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << c.harm << ": a raw byte in " << line;
+        EXPECT_EQ(s.game.volume, c.volume) << c.harm;
+    }
+}
+
+TEST_F(SettingsFiles, AnOddFileIsRefusedWithItsReason)
+{
+    std::string dir = CaseDir("odd");
+    mkfifo((dir + "/fifo.ini").c_str(), 0644);
+    fs::create_directories(dir + "/folder.ini");
+    WriteFile(dir + "/big.ini", "");
+    fs::resize_file(dir + "/big.ini", I_MAXSETTINGSBYTES + 1);
+    const struct {
+        const char *harm, *name, *why;
+    } cases[] = {
+        {"AFifoHungTheGame", "fifo.ini", "is not a regular file (a pipe)"},
+        {"AFolderWasReadAsEmpty", "folder.ini", "is not a regular file (a folder)"},
+        {"AFiftyMegabyteFileTookMinutes", "big.ini", "is larger than 1 MB"},
+    };
+    for (const auto &c : cases) {
+        I_Settings s;
+        std::string refused;
+        std::vector<std::string> w = I_LoadSettings(dir + "/" + c.name, s, &refused);
+        ASSERT_EQ(w.size(), 1u) << c.harm;
+        EXPECT_NE(w[0].find(c.why), std::string::npos) << c.harm << ": " << w[0];
+        EXPECT_EQ(refused.empty(), false) << c.harm;
+        // --config naming it stops the game before anything starts.
+        Ran r = Shell(dir, std::string(WIREKEEP_GAME) + " --config " + c.name);
+        EXPECT_EQ(r.status, 2) << c.harm;
+        EXPECT_NE(r.err.find(std::string("wirekeep: --config: ") + dir + "/" + c.name),
+                  std::string::npos)
+            << c.harm << ": " << r.err;
+        // The usual file being one of these: a warning, the defaults, and
+        // the file left alone when the game ends.
+        std::string home = dir + "/home-" + c.name;
+        fs::create_directories(home + "/wirekeep");
+        fs::rename(dir + "/" + c.name, home + "/wirekeep/wirekeep.ini");
+        Background game(dir, "env XDG_CONFIG_HOME=" + home + " " + WIREKEEP_GAME);
+        ASSERT_TRUE(WaitFor([&] {
+            return game.Err().find("using the defaults") != std::string::npos;
+        })) << c.harm
+            << ": " << game.Err();
+        EXPECT_EQ(game.Stop(SIGTERM), 0) << c.harm << ": " << game.Err();
+        EXPECT_EQ(Listing(home + "/wirekeep"), std::vector<std::string>{"wirekeep.ini"});
+    }
+}
+
+//
+// Every setting at its longest is read back as it was written: a button
+// with sixteen of the longest-named keys makes a line past inih's usual
+// 200 characters, which it used to split.
+//
+TEST_F(SettingsFiles, EverySettingAtItsLongestReadsBack)
+{
+    std::vector<int> keys;
+    for (int k = SDLK_FIRST + 1; k < SDLK_LAST; k++)
+        if (I_KeyFromName(I_KeyName(k)) == k && k != SDLK_F11 && k != SDLK_F12 && k != SDLK_PAUSE)
+            keys.push_back(k);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](int a, int b) { return strlen(I_KeyName(a)) > strlen(I_KeyName(b)); });
+    ASSERT_GE(keys.size(), 16u);
+    keys.resize(16);
+    std::string dir = CaseDir("ALongBindingWasSplitAndSavedAway");
+    size_t longest = 0;
+    for (int b = 0; b < JB_COUNT; b++) {
+        I_ResetKeys();
+        ASSERT_TRUE(I_BindKeys(b, keys.data(), 16));
+        I_Settings s;
+        s.game = {3, 1, 1, 1, 127};
+        s.scale = 1000;
+        s.fullscreen = 1;
+        s.pauseonfocusloss = 1;
+        std::string path = dir + "/" + std::to_string(b) + ".ini";
+        ASSERT_TRUE(I_SaveSettings(path, s));
+        std::istringstream in(ReadFile(path));
+        for (std::string line; std::getline(in, line);)
+            longest = std::max(longest, line.size());
+        I_ResetKeys();
+        I_Settings r;
+        EXPECT_TRUE(I_LoadSettings(path, r).empty()) << ReadFile(path);
+        EXPECT_EQ(r.game.volume, 127);
+        EXPECT_EQ(r.scale, 1000);
+        int got[32];
+        ASSERT_EQ(I_ButtonKeys(b, got, 32), 16) << b;
+        for (int i = 0; i < 16; i++)
+            EXPECT_EQ(got[i], keys[i]) << b;
+    }
+    // inih's own buffer takes lines of 197 characters.
+    EXPECT_GT(longest, 197u);
+    // The three keys whose names would end a list or start a comment.
+    I_ResetKeys();
+    const int odd[] = {SDLK_HASH, SDLK_COMMA, SDLK_SEMICOLON};
+    ASSERT_TRUE(I_BindKeys(JB_A, odd, 3));
+    std::string path = dir + "/odd.ini";
+    ASSERT_TRUE(I_SaveSettings(path, I_Settings()));
+    I_ResetKeys();
+    I_Settings r;
+    EXPECT_TRUE(I_LoadSettings(path, r).empty());
+    for (int k : odd)
+        EXPECT_EQ(I_KeyButton(k), JB_A) << I_KeyName(k);
+}
+
+//
+// The game itself: where the file goes and when it is saved.
+//
+TEST(SettingsGame, SavedWhereItWasNamedAndOnEveryStopSignal)
+{
+    const struct {
+        const char *harm;
+        std::string env, args; // the game's environment and arguments, run in the case's folder
+        int sig;
+        std::string file; // where the settings must be, in the case's folder
+    } cases[] = {
+        {"ARelativeConfigWasWrittenIntoTheSoundFolder", "", "--config my.ini", SIGTERM, "my.ini"},
+        {"NoHomeWroteIntoTheSoundFolder", "env -u HOME -u XDG_CONFIG_HOME", "", SIGTERM,
+         "wirekeep/wirekeep.ini"},
+        {"SighupLostTheSettings", "", "--config sub/hup.ini", SIGHUP, "sub/hup.ini"},
+        {"SigintLostTheSettings", "", "--config int.ini", SIGINT, "int.ini"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm);
+        Background game(dir, c.env + " WIREKEEP_DEBUG=1 " + WIREKEEP_GAME + " " + c.args);
+        // Once it reports its frames, it runs (and has moved to its sounds).
+        ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+            << c.harm << ": " << game.Err();
+        EXPECT_EQ(game.Stop(c.sig), 0) << c.harm << ": " << game.Err();
+        std::string text = ReadFile(dir + "/" + c.file);
+        EXPECT_NE(text.find("\nspeed = 2\n"), std::string::npos) << c.harm << ": " << text;
+        EXPECT_TRUE(Temporaries(dir).empty()) << c.harm;
+    }
+}
+
+TEST(SettingsGame, AFailedSaveGivesExitStatus1AndTheReason)
+{
+    std::string dir = CaseDir("AFailedSaveExitedWith0");
+    // No file may grow past one block: the new settings file cannot be
+    // written, though the message about it still fits standard error.
+    Background game(dir, std::string("sh -c 'trap \"\" XFSZ; ulimit -f 1; exec ") + WIREKEEP_GAME +
+                             " --config new.ini'");
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
+    EXPECT_NE(game.Err().find("the settings were not saved: can't write " + dir +
+                              "/new.ini: File too large"),
+              std::string::npos)
+        << game.Err();
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{});
+}
+
+// The game's start removes what a save killed half way left beside its
+// settings file.
+TEST(SettingsGame, AKilledSavesTemporaryFileGoesAtTheNextStart)
+{
+    const std::string dir = CaseDir("KilledSaveLeftItsTemporary");
+    fs::create_directories(dir + "/wirekeep");
+    WriteFile(dir + "/wirekeep/wirekeep.ini", "speed = 1\n");
+    WriteFile(dir + "/wirekeep/.wirekeep.ini.Zz9Zz9", "speed = ");
+    SetOld(dir + "/wirekeep/.wirekeep.ini.Zz9Zz9");
+    Background game(dir, "env XDG_CONFIG_HOME=" + dir + " WIREKEEP_DEBUG=1 " + WIREKEEP_GAME);
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(Listing(dir + "/wirekeep"), std::vector<std::string>{"wirekeep.ini"});
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    EXPECT_EQ(ReadFile(dir + "/wirekeep/wirekeep.ini"), "speed = 1\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/sound.h"
 #include "platform/i_sound.h"
 #include "platform/i_system.h"
+#include "testproc.h"
 #include "testutil.h"
 
 namespace {
@@ -150,6 +151,61 @@ TEST_F(SoundTest, MissingFilesAreNeverAnError)
     PlayMusic(MUS_GAME2);
     EXPECT_EQ(music, playing);
     EXPECT_TRUE(Mix_PlayingMusic());
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+//
+// Sound files: one that is missing or cannot be read is named once, at
+// start, and the game plays on.
+//
+TEST(SoundFiles, ABadFileIsNamedOnceAndTheGamePlaysOn)
+{
+    const char *names[] = {"Click.wav",       "Beep.wav",        "Order.wav",  "Victory.wav",
+                           "MainControl.ogg", "DataSmasher.ogg", "Defense.ogg"};
+    const struct {
+        const char *harm, *file;
+        std::function<void(const std::string &path)> damage;
+        const char *why;
+    } cases[] = {
+        {"AMissingEffectWasSilent", "Click.wav", [](const std::string &p) { fs::remove(p); },
+         "No such file or directory"},
+        {"AnEmptyEffectWasSilent", "Beep.wav", [](const std::string &p) { WriteFile(p, ""); },
+         "Beep.wav: "},
+        {"ACorruptTrackWasSilent", "MainControl.ogg",
+         [](const std::string &p) { WriteFile(p, "OggS but not really"); }, "MainControl.ogg: "},
+        {"AFifoEffectHungTheGame", "Order.wav",
+         [](const std::string &p) {
+             fs::remove(p);
+             mkfifo(p.c_str(), 0644);
+         },
+         "is not a regular file (a pipe)"},
+        {"AMissingLaterTrackWasNotNamedAtStart", "Defense.ogg",
+         [](const std::string &p) { fs::remove(p); }, "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm);
+        bool have = true;
+        for (const char *n : names) {
+            std::error_code ec;
+            fs::copy_file(std::string(WIREKEEP_DATA_DIR) + "/" + n, dir + "/" + n, ec);
+            have &= !ec;
+        }
+        if (!have)
+            GTEST_SKIP() << "the sound files are not built";
+        c.damage(dir + "/" + c.file);
+        Ran r = Shell(dir, std::string("WIREKEEP_DATA=") + dir + " " + WIREKEEP_REPLAY +
+                               " --frames 300 --state 300:" + dir + "/s.json");
+        EXPECT_EQ(r.status, 0) << c.harm << ": " << r.err;
+        EXPECT_EQ(Count(r.err, "wirekeep: sound: "), 1) << c.harm << ": " << r.err;
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << c.harm << ": " << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << c.harm << ": " << r.err;
+        EXPECT_TRUE(fs::exists(dir + "/s.json")) << c.harm;
+    }
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/hooks.h"
 #include "enemies/lines.h"
+#include "enemies/models.h"
 #include "enemies/waves.h"
 #include "testutil.h"
 
@@ -43,20 +45,71 @@ int FramesToFirstMob(int limit)
     return -1;
 }
 
-TEST_F(WavesTest, TheTableIsShapedAsTheGameNeedsIt)
+// What the game asks of every row it reads (1 to 99; row 0 stands for the
+// time before the first wave and is never read).
+TEST_F(WavesTest, EveryRowIsOneTheGameCanPlay)
 {
-    // Row 0 is never read; every wave sends at least one mob with hit points.
+    EXPECT_EQ(sizeof(iwavedata) / sizeof(iwavedata[0]), (size_t)LAST_WAVE + 1)
+        << "a row for every wave up to the last";
+    int64_t paid = 0;
     for (int w = 1; w <= LAST_WAVE; w++) {
-        EXPECT_GT(iwavedata[w].mobs, 0) << w;
-        EXPECT_GT(iwavedata[w].hp, 0) << w;
-        EXPECT_GT(iwavedata[w].speed, 0) << w;
-        EXPECT_GE(iwavedata[w].delay, 0) << w;
+        const wave_t &r = iwavedata[w];
+        // The countdowns of a wave are 16 bits wide (wavemobleft, mobdelay).
+        EXPECT_EQ(r.mobs, (uint16_t)r.mobs) << "wave " << w << ": its mobs fit the counter";
+        EXPECT_EQ(r.delay, (uint16_t)r.delay) << "wave " << w << ": its delay fits the counter";
+        // A wave ends only when its mobs are gone: each has hit points and
+        // walks toward the base, so the next wave always comes.
+        EXPECT_GT(r.mobs, 0) << "wave " << w;
+        EXPECT_GT(r.hp, 0) << "wave " << w;
+        EXPECT_GT(r.speed, 0) << "wave " << w << ": a mob that stands never ends its wave";
+        // Drawn through bytes: the model and the colour are what the byte keeps.
+        EXPECT_EQ(r.model, (uint8_t)r.model) << "wave " << w;
+        EXPECT_EQ(r.color, (uint8_t)r.color) << "wave " << w;
+        // Every turret rule sees a mob either flying (above 5000) or on the
+        // ground (4999 and below); the anti-air and the artillery see none
+        // at exactly 5000.
+        EXPECT_NE(r.alt, 5000) << "wave " << w;
+        // A kept game of any wave is taken back: its reader holds a mob's
+        // hit points, speed and height to these ranges.
+        EXPECT_LE(r.hp, 1 << 28) << "wave " << w;
+        EXPECT_LE(r.speed, 1 << 18) << "wave " << w;
+        EXPECT_LE(std::abs(r.alt), 1 << 23) << "wave " << w;
+        EXPECT_GE(r.reward, 0) << "wave " << w;
+        paid += (int64_t)r.mobs * r.reward;
     }
-    EXPECT_EQ(iwavedata[99].model, 15);
-    EXPECT_EQ(iwavedata[87].alt, 8000);
-    EXPECT_EQ(iwavedata[90].speed, 140000);
-    EXPECT_EQ(iwavedata[18].delay, 0);
-    EXPECT_EQ(iwavedata[19].delay, 0);
+    // The funds a player can earn from every mob of every wave stay far
+    // inside what a kept game takes.
+    EXPECT_LT(paid, 1 << 28);
+}
+
+// A mob of each wave before the last stands in front of the eye near the
+// cursor; wave 99's model has no drawing, as it never had.
+TEST_F(WavesTest, EveryWaveButTheLastIsSeen)
+{
+    for (int w = 1; w <= LAST_WAVE; w++) {
+        FreshGame();
+        cursorx = cursory = 20 * 65536;
+        const int32_t cam[6] = {cursorx, 100000, -cursory - 300000, 0, 0, 0};
+        memcpy(camera, cam, sizeof(camera));
+        memcpy(tcamera, cam, sizeof(tcamera));
+        zlclearscene();
+        memset(scrbuf, 0, sizeof(scrbuf));
+        wave = w;
+        spawnx = cursorx;
+        spawny = cursory;
+        wavemobleft = 1;
+        mobdelay = 0;
+        TrySpawn();
+        ASSERT_GT(mob[0].hp, 0) << "wave " << w;
+        RenderMobs();
+        int seen = 0;
+        for (int i = 0; i < SCREENSIZE; i++)
+            seen += scrbuf[i] == (uint8_t)iwavedata[w].color;
+        if (w < LAST_WAVE)
+            EXPECT_GT(seen, 0) << "wave " << w << " sends mobs no one sees";
+        else
+            EXPECT_EQ(seen, 0) << "the last wave's mobs have no drawing";
+    }
 }
 
 TEST_F(WavesTest, FirstWaveAfter400FramesFirstMob41Later)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 #include "testutil.h"
@@ -45,6 +47,34 @@ TEST(WayOut, SelectAndStartHeldForASecondLeave)
     }
 }
 
+// Nothing takes back a quit once asked for. When a test before this one in
+// the same process (the suite may run as a few processes) has asked, the
+// cases that look for one run their body in a process started afresh.
+template <class F> void WithNoQuitAskedYet(F body)
+{
+    // The process started afresh runs the test from its start again and
+    // knows itself by this.
+    if (!I_QuitRequested() && !getenv("WIREKEEP_TEST_AFRESH")) {
+        body();
+        return;
+    }
+    setenv("WIREKEEP_TEST_AFRESH", "1", 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            // What failed, said where the parent shows it.
+            const testing::TestResult *r =
+                testing::UnitTest::GetInstance()->current_test_info()->result();
+            for (int i = 0; i < r->total_part_count(); i++)
+                fprintf(stderr, "%s:%d: %s\n", r->GetTestPartResult(i).file_name(),
+                        r->GetTestPartResult(i).line_number(), r->GetTestPartResult(i).message());
+            std::exit(r->Failed() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv("WIREKEEP_TEST_AFRESH");
+}
+
 // SDL's standard pad layout: back (SELECT) and start.
 enum { PAD_BACK = 4, PAD_START = 6 };
 
@@ -62,26 +92,28 @@ TEST(WayOut, APadsStartIsKeptFromTheGameWhileSelectIsHeld)
         reinterpret_cast<int (*)(void *, int, uint8_t)>(dlsym(lib, "SDL_JoystickSetVirtualButton"));
     if (!initsubsystem || !attach || !open || !setbutton)
         GTEST_SKIP() << "SDL 2 has no virtual joysticks";
-    ASSERT_EQ(initsubsystem(0x200), 0);
-    i_scriptinput = nullptr;
-    void *joy = I_OpenJoystick();
-    int device = attach(1 /* a game controller */, 6, 15, 0);
-    ASSERT_GE(device, 0);
-    void *pad = open(device);
-    ASSERT_NE(pad, nullptr);
-    I_PadsChanged();
+    WithNoQuitAskedYet([&] {
+        ASSERT_EQ(initsubsystem(0x200), 0);
+        i_scriptinput = nullptr;
+        void *joy = I_OpenJoystick();
+        int device = attach(1 /* a game controller */, 6, 15, 0);
+        ASSERT_GE(device, 0);
+        void *pad = open(device);
+        ASSERT_NE(pad, nullptr);
+        I_PadsChanged();
 
-    ASSERT_EQ(setbutton(pad, PAD_START, 1), 0);
-    I_JoystickUpdate();
-    EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "START alone";
-    ASSERT_EQ(setbutton(pad, PAD_BACK, 1), 0);
-    I_JoystickUpdate();
-    EXPECT_EQ(I_JoystickButton(joy, JB_SELECT), 1) << "SELECT and START";
-    EXPECT_EQ(I_JoystickButton(joy, JB_START), 0) << "SELECT and START";
-    EXPECT_FALSE(I_QuitRequested()) << "held for no time yet";
-    ASSERT_EQ(setbutton(pad, PAD_BACK, 0), 0);
-    I_JoystickUpdate();
-    EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "SELECT let go";
+        ASSERT_EQ(setbutton(pad, PAD_START, 1), 0);
+        I_JoystickUpdate();
+        EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "START alone";
+        ASSERT_EQ(setbutton(pad, PAD_BACK, 1), 0);
+        I_JoystickUpdate();
+        EXPECT_EQ(I_JoystickButton(joy, JB_SELECT), 1) << "SELECT and START";
+        EXPECT_EQ(I_JoystickButton(joy, JB_START), 0) << "SELECT and START";
+        EXPECT_FALSE(I_QuitRequested()) << "held for no time yet";
+        ASSERT_EQ(setbutton(pad, PAD_BACK, 0), 0);
+        I_JoystickUpdate();
+        EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "SELECT let go";
+    });
 }
 
 // A replay holds SELECT and START as it was recorded: the game sees both,
@@ -94,17 +126,19 @@ void ScriptButtons(uint8_t buttons[18])
 
 TEST(WayOut, AReplayScriptsButtonsPassUntouched)
 {
-    StartDummySDL();
-    i_scriptinput = ScriptButtons;
-    void *joy = I_OpenJoystick();
-    scriptheld[JB_SELECT] = scriptheld[JB_START] = 1;
-    for (int poll = 0; poll < 3; poll++) {
-        I_JoystickUpdate();
-        EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "poll " << poll;
-        EXPECT_EQ(I_JoystickButton(joy, JB_SELECT), 1) << "poll " << poll;
-    }
-    EXPECT_FALSE(I_QuitRequested());
-    i_scriptinput = nullptr;
+    WithNoQuitAskedYet([] {
+        StartDummySDL();
+        i_scriptinput = ScriptButtons;
+        void *joy = I_OpenJoystick();
+        scriptheld[JB_SELECT] = scriptheld[JB_START] = 1;
+        for (int poll = 0; poll < 3; poll++) {
+            I_JoystickUpdate();
+            EXPECT_EQ(I_JoystickButton(joy, JB_START), 1) << "poll " << poll;
+            EXPECT_EQ(I_JoystickButton(joy, JB_SELECT), 1) << "poll " << poll;
+        }
+        EXPECT_FALSE(I_QuitRequested());
+        i_scriptinput = nullptr;
+    });
 }
 
 } // namespace
