@@ -1,5 +1,11 @@
 // Files read and written with care: regular files only, whole or not at all.
 
+// File offsets, sizes and inode numbers of 64 bits on 32-bit ARM as well:
+// there, without them, a folder on a disk that hands out 64-bit directory
+// positions (ext4, and any folder a 32-bit program reads under qemu on a
+// 64-bit machine) cannot be listed, and no stale temporary file is found.
+#define _FILE_OFFSET_BITS 64
+
 #include "platform/i_file.h"
 
 #include <cerrno>
