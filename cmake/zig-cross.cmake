@@ -37,6 +37,11 @@ else()
   message(FATAL_ERROR "zig-cross.cmake: WIREKEEP_CROSS_ARCH is armhf or arm64")
 endif()
 
+# Against glibc 2.30's symbols the 64-bit stat calls are wrappers that Zig's
+# libc does not carry (every stat failed with no reason given): the careful
+# files keep the plain 32-bit calls here (src/platform/i_file.cpp).
+add_compile_definitions(WIREKEEP_PLAIN_STAT)
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${_wk_processor})
 set(CMAKE_LIBRARY_ARCHITECTURE ${_wk_triplet})

@@ -4,7 +4,10 @@
 // there, without them, a folder on a disk that hands out 64-bit directory
 // positions (ext4, and any folder a 32-bit program reads under qemu on a
 // 64-bit machine) cannot be listed, and no stale temporary file is found.
+// Not in the handheld's build against an old glibc (cmake/zig-cross.cmake).
+#ifndef WIREKEEP_PLAIN_STAT
 #define _FILE_OFFSET_BITS 64
+#endif
 
 #include "platform/i_file.h"
 
