@@ -14,11 +14,7 @@ runs=${1:-200000}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out="$top/build-fuzz"
 mkdir -p "$out/snapshot-corpus"
-sources=$(ls "$top"/src/core/*.cpp "$top"/src/raster/*.cpp "$top"/src/zl/*.cpp \
-    "$top"/src/world/*.cpp "$top"/src/enemies/*.cpp "$top"/src/player/*.cpp \
-    "$top"/src/title/*.cpp "$top"/src/game/*.cpp "$top"/src/tables/*.cpp \
-    "$top"/src/platform/null/*.cpp "$top"/src/platform/i_console.cpp \
-    "$top"/src/platform/i_vpad.cpp | grep -v -e '/main\.cpp$' -e '/keep\.cpp$')
+. "$top/tools/fuzz/sources.sh"
 clang++ -std=c++20 -g -O2 -Wall -Wextra -Werror -Wno-unused-parameter \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -DWIREKEEP_HEADLESS=1 \
     -fno-sanitize-coverage=trace-cmp \
