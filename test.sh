@@ -76,8 +76,8 @@ labels="-L quick"
 
 # The folders include each other only downward; every C++ file is formatted.
 stage "layers and format"
-python3 tools/check/layers.py src
-tools/check/format.sh
+python3 tests/check/layers.py src
+tests/check/format.sh
 
 stage "release build and suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREKEEP_WERROR=ON \
@@ -119,7 +119,7 @@ if [ $all = 1 ]; then
             -DWIREKEEP_CONSOLE=ON -DWIREKEEP_TESTS=OFF -DWIREKEEP_BENCH=OFF \
             -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
         cmake --build build-console -j"$jobs" --target wirekeep wirekeep-replay
-        tools/check/compare_replays.sh --split build/wirekeep-replay build-console/wirekeep-replay
+        tests/check/compare_replays.sh --split build/wirekeep-replay build-console/wirekeep-replay
     fi
 
     if wanted bench; then
@@ -135,16 +135,16 @@ if [ $all = 1 ]; then
         stage "the window under Xvfb"
         # The game as a player meets it on a desktop: a real window under
         # a window manager, its pacing, pause, full screen, sizes and files
-        # (tools/check/desktopcheck.sh; it prints the window's costs too).
+        # (tests/check/desktopcheck.sh; it prints the window's costs too).
         wirekeep_setup $WIREKEEP_CHECK_PACKAGES
         need Xvfb openbox xdotool
-        tools/check/desktopcheck.sh build/wirekeep
+        tests/check/desktopcheck.sh build/wirekeep
     fi
 
     if wanted browser; then
         stage "browser"
         need emcc node chromium
-        tools/web/test.sh
+        tests/web/test.sh
     fi
 
     if wanted asanlong; then
@@ -161,7 +161,7 @@ if [ $all = 1 ]; then
         # A long random game under the sanitizers ends exactly as in the
         # release build.
         cmake --build build-asan -j"$jobs" --target wirekeep-replay
-        UBSAN_OPTIONS=print_stacktrace=1 python3 tools/check/randomplay.py compare \
+        UBSAN_OPTIONS=print_stacktrace=1 python3 tests/check/randomplay.py compare \
             build/wirekeep-replay build-asan/wirekeep-replay --seed 1 --frames 50000
     fi
 
@@ -170,13 +170,13 @@ if [ $all = 1 ]; then
         need clang++
         # The replay script parser against libFuzzer's inputs, a bounded
         # number of them.
-        tools/fuzz/fuzz_script.sh 200000
+        tests/fuzz/fuzz_script.sh 200000
         # The snapshot reader likewise, seeded from the replay tool's
         # snapshots.
-        tools/fuzz/fuzz_snapshot.sh 200000
+        tests/fuzz/fuzz_snapshot.sh 200000
         # The reader's range checks: fields set at and past the ends of
         # their ranges behind a right checksum, and the games taken played.
-        tools/fuzz/fuzz_fields.sh 10000
+        tests/fuzz/fuzz_fields.sh 10000
     fi
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,
@@ -194,11 +194,11 @@ if [ $all = 1 ]; then
             stage "$arch under qemu"
             ./tools/cross/build.sh "$arch"
             (cd "build-$arch" && ctest --output-on-failure -j"$jobs" -LE 'replays|signals')
-            ./tools/cross/compare.sh "$arch"
+            ./tests/cross/compare.sh "$arch"
             # The handheld package: what it asks of the firmware (glibc
             # 2.30, SDL 2), its replays, and the package started read-only
             # without sound and left with SELECT+START.
-            ./tools/cross/check-package.sh "$arch"
+            ./tests/cross/check-package.sh "$arch"
         fi
     done
 fi

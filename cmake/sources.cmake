@@ -18,34 +18,34 @@ list(REMOVE_ITEM WIREKEEP_GAME_SOURCES ${WIREKEEP_MAIN_SOURCE})
 set(p ${WIREKEEP_TOP}/src/platform)
 set(o ${WIREKEEP_TOP}/src/port)
 # Replay scripts and demos, and the files the game and its tools write.
-set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/i_file.cpp ${p}/i_signal.cpp)
+set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/sys/i_file.cpp ${p}/sys/i_signal.cpp)
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
-  ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
-  ${p}/sdl_display.cpp ${p}/i_png.cpp ${o}/settings.cpp ${p}/i_resume.cpp
+  ${p}/sdl/i_system.cpp ${p}/sdl/i_keys.cpp ${p}/sdl/i_sound.cpp ${p}/sdl/i_modplayer.cpp ${p}/common/i_console.cpp
+  ${p}/sdl/sdl_display.cpp ${p}/sys/i_png.cpp ${o}/settings.cpp ${p}/sys/i_resume.cpp
   ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
-set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_events.cpp
-  ${p}/i_padlayout.cpp ${p}/i_vpad.cpp)
-set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/i_video.cpp ${p}/i_sdl2.cpp ${p}/null/i_console_null.cpp)
+set(WIREKEEP_PLATFORM_DESKTOP ${p}/sdl/i_desktop.cpp ${p}/sdl/i_input.cpp ${p}/sdl/i_events.cpp
+  ${p}/sdl/i_padlayout.cpp ${p}/common/i_vpad.cpp)
+set(WIREKEEP_PLATFORM_DESKTOP_GAME ${p}/sdl/i_video.cpp ${p}/sdl/i_sdl2.cpp ${p}/null/i_console_null.cpp)
 # The handheld console: the same, and its hardware for the game.
 set(WIREKEEP_PLATFORM_CONSOLE
-  ${p}/console/i_system_console.cpp ${p}/console/i_input_console.cpp ${p}/i_vpad.cpp)
+  ${p}/console/i_system_console.cpp ${p}/console/i_input_console.cpp ${p}/common/i_vpad.cpp)
 set(WIREKEEP_PLATFORM_CONSOLE_GAME
   ${p}/console/i_video_console.cpp ${p}/console/i_console_hw.cpp)
 # What the replay tool, the tests and the benchmark show frames on instead.
 set(WIREKEEP_PLATFORM_HEADLESS
-  ${p}/null/i_video_null.cpp ${p}/i_sdlvideo.cpp ${p}/null/i_console_null.cpp)
+  ${p}/null/i_video_null.cpp ${p}/sdl/i_sdlvideo.cpp ${p}/null/i_console_null.cpp)
 # No SDL at all: the bot and the node replay tool.
 set(WIREKEEP_PLATFORM_NULL
   ${p}/null/i_system_null.cpp ${p}/null/i_input_null.cpp ${p}/null/i_sound_null.cpp
   ${p}/null/i_video_null.cpp ${p}/null/i_png_null.cpp ${p}/null/i_console_null.cpp
-  ${p}/i_vpad.cpp ${p}/i_console.cpp)
+  ${p}/common/i_vpad.cpp ${p}/common/i_console.cpp)
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
-  ${p}/i_console.cpp ${p}/null/i_console_null.cpp)
+  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/sdl/i_sound.cpp ${p}/common/i_vpad.cpp
+  ${p}/common/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
 unset(o)
 

@@ -39,7 +39,7 @@ endif()
 
 # Against glibc 2.30's symbols the 64-bit stat calls are wrappers that Zig's
 # libc does not carry (every stat failed with no reason given): the careful
-# files keep the plain 32-bit calls here (src/platform/i_file.cpp).
+# files keep the plain 32-bit calls here (src/platform/sys/i_file.cpp).
 add_compile_definitions(WIREKEEP_PLAIN_STAT)
 
 set(CMAKE_SYSTEM_NAME Linux)

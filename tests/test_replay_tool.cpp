@@ -212,7 +212,7 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
 
 //
 // The table of odd inputs every build of the tool is held to, the node one
-// too (tools/web/test.sh plays it there): pipes to read from or that nobody
+// too (tests/web/test.sh plays it there): pipes to read from or that nobody
 // reads, folders, devices, snapshots that cannot be taken, a demo without
 // its snapshot. Each is refused at once with status 2 and its reason.
 //
@@ -220,7 +220,7 @@ TEST(ReplayTool, OddInputsAreRefusedAtOnceAsByEveryBuild)
 {
     const std::string out = TempPath("oddinputs.out");
     const std::string cmd = std::string("sh ") + WIREKEEP_TEST_DIR +
-                            "/../tools/check/oddinputs.sh " + WIREKEEP_REPLAY + " >" + out +
+                            "/../tests/check/oddinputs.sh " + WIREKEEP_REPLAY + " >" + out +
                             " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string report = ReadFile(out);

@@ -35,11 +35,11 @@
 
 // The games and tools the tests start inherit this: under the sanitizers,
 // leaks inside the system libraries SDL loads (D-Bus, X11; listed in
-// tools/check/lsan-system.supp) are not the game's and fail no test.
+// tests/check/lsan-system.supp) are not the game's and fail no test.
 inline const bool lsanoptions = [] {
     setenv("LSAN_OPTIONS",
            "suppressions=" WIREKEEP_TEST_DIR
-           "/../tools/check/lsan-system.supp:print_suppressions=0",
+           "/../tests/check/lsan-system.supp:print_suppressions=0",
            0);
     return true;
 }();

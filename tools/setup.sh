@@ -10,7 +10,7 @@ WIREKEEP_TEST_PACKAGES="libgtest-dev python3 valgrind clang-format ccache"
 # ./test.sh --all adds Google Benchmark, clang's libFuzzer, emscripten, node
 # and Chromium for the browser's checks (the cross scripts install their own).
 WIREKEEP_ALL_PACKAGES="libbenchmark-dev clang libclang-rt-dev emscripten nodejs chromium"
-# The desktop checks under a virtual display (tools/check/desktopcheck.sh).
+# The desktop checks under a virtual display (tests/check/desktopcheck.sh).
 WIREKEEP_CHECK_PACKAGES="xvfb xdotool openbox imagemagick x11-utils"
 
 # Installs the Debian packages named that are not installed yet (apt-get

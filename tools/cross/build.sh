@@ -4,7 +4,7 @@
 #   tools/cross/build.sh armhf|arm64|console
 #
 # (console: the original 32-bit console's build, into build-console-armhf/, without
-# the tests; its replay tool is checked with tools/cross/compare.sh console.)
+# the tests; its replay tool is checked with tests/cross/compare.sh console.)
 #
 # 1. installs the cross compiler and qemu-user (and what the native build
 #    needs, for the sound synthesiser that runs on this machine);

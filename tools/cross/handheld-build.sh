@@ -17,7 +17,7 @@
 #   the package's wirekeep/libs/ (deps/libs/ here).
 # It also makes build-handheld-sysroot-ARCH/run/: Debian 11's C library and
 # SDL 2 with what SDL 2 itself needs, the firmware the package is tried on
-# under qemu (tools/cross/check-package.sh), and the licences of everything
+# under qemu (tests/cross/check-package.sh), and the licences of everything
 # the package carries (licences/). Debian 11's packages come from the same
 # mirror as this machine's (its apt sources), through apt with its own lists;
 # this machine's package set is left alone.

@@ -12,10 +12,10 @@
 #
 # The submission folder:
 #
-#   Wirekeep.sh                 the launcher (tools/cross/handheld/Wirekeep.sh)
+#   Wirekeep.sh                 the launcher (src/platform/handheld/Wirekeep.sh)
 #   port.json                   for PortMaster: title, description, controls, genre,
 #                               architectures, items
-#   README.md                   for players (tools/cross/handheld/README.md)
+#   README.md                   for players (src/platform/handheld/README.md)
 #   screenshot.png              the game beside its base, 640 x 480, drawn by the
 #                               package's own replay tool under qemu
 #   gameinfo.xml                for the firmware's game list
@@ -29,7 +29,7 @@
 #                               inside the games and in libs.*/
 #
 # tools/cross/portmaster.py holds the folder to the rules of PortMaster's
-# release build (its --do-check) and makes the zip; tools/cross/check-package.sh
+# release build (its --do-check) and makes the zip; tests/cross/check-package.sh
 # holds the zip to what a firmware offers.
 set -e
 cd "$(dirname "$0")/../.."
@@ -77,10 +77,10 @@ first=$(echo "$archs" | cut -d' ' -f1)
 firstbuild=$PWD/build-handheld-$first
 cp "$firstbuild"/data/*.wav "$firstbuild"/data/*.ogg "$game/data/"
 cp LICENSE "$game/licenses/LICENSE.wirekeep.txt"
-cp tools/cross/handheld/Wirekeep.sh "$port/Wirekeep.sh"
+cp src/platform/handheld/Wirekeep.sh "$port/Wirekeep.sh"
 chmod +x "$port/Wirekeep.sh"
-cp tools/cross/handheld/wirekeep.gptk "$game/wirekeep.gptk"
-sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" tools/cross/handheld/README.md > "$port/README.md"
+cp src/platform/handheld/wirekeep.gptk "$game/wirekeep.gptk"
+sed -e "s/@VERSION@/$version/g" -e "s/@GLIBC@/$glibc/g" src/platform/handheld/README.md > "$port/README.md"
 
 # The game beside its base at wave 1, drawn by the package's own replay tool
 # on the firmware it is tried on, at twice its size (PortMaster asks for at

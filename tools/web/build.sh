@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds Wirekeep for the browser with Debian's emscripten:
 #   build-web/site/, exactly the files to publish: wirekeep.html (the page,
-#     from tools/web/shell.html and page.js), wirekeep.js, .wasm, .data (the
+#     from src/platform/web/page/shell.html and page.js), wirekeep.js, .wasm, .data (the
 #     sound effects), the music files, the icons, the web app manifest and
 #     the service worker, and an index.html that opens the page
 #   build-web-replay/wirekeep-replay.js, run as: node build-web-replay/wirekeep-replay.js ARGS
@@ -46,7 +46,7 @@ cmake --build build-web-replay -j"$JOBS"
 node build-web-replay/wirekeep-icon.js build-web-replay/icon-192.png 192
 node build-web-replay/wirekeep-icon.js build-web-replay/icon-512.png 512
 node build-web-replay/wirekeep-icon.js build-web-replay/icon-320.png 320
-python3 tools/web/makesite.py build-web/site build-web "$WIREKEEP_SOUNDS_DIR" \
+python3 src/platform/web/page/makesite.py build-web/site build-web "$WIREKEEP_SOUNDS_DIR" \
     build-web-replay/icon-192.png build-web-replay/icon-512.png build-web-replay/icon-320.png
 
 echo "Built build-web/site/ (publish that folder) and build-web-replay/wirekeep-replay.js"

@@ -4,7 +4,7 @@
 #include "platform/i_display.h"
 #include "platform/i_mixer.h"
 #include "platform/i_video.h"
-#include "platform/sdl_display.h"
+#include "platform/sdl/sdl_display.h"
 
 #include <SDL.h>
 #include <cstring>

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Builds the snapshot reader's libFuzzer target with clang, with the game on
+# the null platform, and runs it for a bounded number of inputs, starting
+# from snapshots the replay tool writes of the scripts in tests/replays/.
+#
+#   tests/fuzz/fuzz_snapshot.sh [RUNS]
+#
+# Comparisons are not traced: the checksum's loop over every byte would cost
+# more than all the rest. Its build and corpus stay in build-fuzz/. Needs
+# build/wirekeep-replay for the seed snapshots. Exits non-zero when the fuzzer finds an input that
+# breaks the reader or a game it took (libFuzzer saves it there).
+set -e
+runs=${1:-200000}
+top=$(cd "$(dirname "$0")/../.." && pwd)
+out="$top/build-fuzz"
+mkdir -p "$out/snapshot-corpus"
+. "$top/tests/fuzz/sources.sh"
+clang++ -std=c++20 -g -O2 -Wall -Wextra -Werror -Wno-unused-parameter \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -DWIREKEEP_HEADLESS=1 \
+    -fno-sanitize-coverage=trace-cmp \
+    -I"$top/src" "$top/tests/fuzz/fuzz_snapshot.cpp" $sources -o "$out/fuzz-snapshot"
+# Seeds: the head of a real snapshot (first byte even), and patches (odd)
+# of a value in the header, the modes and the level.
+replay="$top/build/wirekeep-replay"
+if [ -x "$replay" ]; then
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$replay" --frames 30 \
+        --script "$top/tests/replays/menu-tour.txt" --suspend "30:$out/seed.wks" >/dev/null
+    { printf '\000'; head -c 1000 "$out/seed.wks"; } >"$out/snapshot-corpus/head"
+fi
+printf '\001\024\000\000\006' >"$out/snapshot-corpus/patch-mode"
+printf '\001\100\000\000\001\200\060\001\021' >"$out/snapshot-corpus/patch-level"
+cd "$out"
+./fuzz-snapshot -runs="$runs" -seed=1 -max_len=512 -print_final_stats=1 snapshot-corpus \
+    2>fuzz-snapshot.log || {
+    tail -40 fuzz-snapshot.log
+    exit 1
+}
+grep -E "^(Done|stat::number_of_executed_units)" fuzz-snapshot.log
