@@ -1,6 +1,7 @@
 // The desktop window's size and the picture's whole factor in it, apart from
 // SDL so that the tests can try any size.
 #pragma once
+#include "platform/i_video.h"
 
 // The largest side of a window the renderer is trusted with. A window
 // manager may offer any size up to 32767 x 32767; SDL's software surface and
@@ -26,7 +27,7 @@ inline I_Size I_FitWindow(int w, int h, int screenw, int screenh)
 // least 1 (a smaller window shows the middle of the picture).
 inline int I_PictureFactor(int w, int h)
 {
-    int f = w / 320 < h / 240 ? w / 320 : h / 240;
+    int f = w / I_FRAMEW < h / I_FRAMEH ? w / I_FRAMEW : h / I_FRAMEH;
     return f < 1 ? 1 : f;
 }
 

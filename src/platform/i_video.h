@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+// The frame every program shows: the console's screen, one byte a pixel.
+enum { I_FRAMEW = 320, I_FRAMEH = 240, I_FRAMESIZE = I_FRAMEW * I_FRAMEH };
+
 bool I_SetVideoMode();                   // false when no surface could be had
 void I_SetPalette(const uint8_t *rgb);   // 256 colours, red, green, blue each
 void I_FinishUpdate(const uint8_t *buf); // copy the frame buffer and show it

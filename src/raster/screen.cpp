@@ -1,8 +1,12 @@
 // The frame buffer, palette, shade tables, the per-frame clear or fade and DarkRect.
 
 #include "raster/screen.h"
+#include "platform/i_video.h"
 
 #include <cstring>
+
+// The platform shows the frame as the game draws it, byte for byte.
+static_assert(int(SCREENWIDTH) == int(I_FRAMEW) && int(SCREENHEIGHT) == int(I_FRAMEH));
 
 uint8_t scrbuf[SCREENSIZE];
 int32_t color[16];

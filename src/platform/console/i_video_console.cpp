@@ -42,7 +42,7 @@ void I_ShowVolume()
 static void FillRect(uint8_t *to, int x1, int y1, int x2, int y2, uint8_t c)
 {
     for (int y = y1; y < y2; y++)
-        memset(&to[y * 320 + x1], c, (size_t)(x2 - x1));
+        memset(&to[y * I_FRAMEW + x1], c, (size_t)(x2 - x1));
 }
 
 void I_FinishUpdate(const uint8_t *buf)
@@ -51,7 +51,7 @@ void I_FinishUpdate(const uint8_t *buf)
         SDLDisplay_Show(buf);
         return;
     }
-    static uint8_t shown[320 * 240];
+    static uint8_t shown[I_FRAMESIZE];
     memcpy(shown, buf, sizeof(shown));
     FillRect(shown, 60, 196, 260, 226, 0);
     FillRect(shown, 68, 202, 252, 220, 15);

@@ -13,7 +13,7 @@
 const I_Display *i_display = nullptr;
 
 // Zero until the first frame: there is nothing unset to read.
-static uint8_t shown[320 * 240];
+static uint8_t shown[I_FRAMESIZE];
 static bool keepframes = true;
 
 bool I_VideoNeedsSDL()

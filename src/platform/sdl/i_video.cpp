@@ -43,7 +43,7 @@ static int windowscale = 3;
 static uint8_t rgbpalette[768];
 static uint32_t colour[256]; // the palette in the surface's pixel format
 static uint32_t dimmed[256]; // the same at half brightness, behind "PAUSED"
-static uint8_t lastframe[320 * 240];
+static uint8_t lastframe[I_FRAMESIZE];
 static bool haveframe;
 
 static int MaxScale()
@@ -95,7 +95,7 @@ static void LimitWindowSize()
 #endif
 
 // The window is never smaller than the picture at one pixel per pixel.
-static const int MINW = 320, MINH = 240;
+static const int MINW = I_FRAMEW, MINH = I_FRAMEH;
 static int windoww, windowh; // the window's size, kept through full screen
 
 static bool SetMode(int w, int h)
@@ -123,9 +123,10 @@ static bool SetMode(int w, int h)
 // what the renderer takes.
 static bool SetChosenMode()
 {
-    I_Size size = i_fullscreen && desktopw > 0
-                      ? I_FitWindow(desktopw, desktoph, I_MAXWINDOWSIDE, I_MAXWINDOWSIDE)
-                      : I_FitWindow(320 * windowscale, 240 * windowscale, desktopw, desktoph);
+    I_Size size =
+        i_fullscreen && desktopw > 0
+            ? I_FitWindow(desktopw, desktoph, I_MAXWINDOWSIDE, I_MAXWINDOWSIDE)
+            : I_FitWindow(I_FRAMEW * windowscale, I_FRAMEH * windowscale, desktopw, desktoph);
     return SetMode(size.w, size.h);
 }
 
@@ -138,7 +139,7 @@ static bool SetChosenMode()
 //
 static int FitScale(const I_Area &a, const I_Frame &f)
 {
-    int fw = (a.w - f.left - f.right) / 320, fh = (a.h - f.top - f.bottom) / 240;
+    int fw = (a.w - f.left - f.right) / I_FRAMEW, fh = (a.h - f.top - f.bottom) / I_FRAMEH;
     int s = fw < fh ? fw : fh;
     return s < 1 ? 1 : s;
 }
@@ -171,7 +172,8 @@ static void FitDefaultWindow()
         windowscale = s;
         SetChosenMode();
     }
-    int w = 320 * windowscale + f.left + f.right, h = 240 * windowscale + f.top + f.bottom;
+    int w = I_FRAMEW * windowscale + f.left + f.right,
+        h = I_FRAMEH * windowscale + f.top + f.bottom;
     PlaceWindow(a.x + (a.w - w) / 2 + f.left, a.y + (a.h - h) / 2 + f.top);
 }
 
@@ -258,8 +260,8 @@ static void MarkText(uint8_t *mask, const char *text, int x0, int y0, int size)
                         continue;
                     for (int dy = 0; dy < size; dy++)
                         for (int dx = 0; dx < size; dx++)
-                            mask[(y0 + row * size + dy) * 320 + x0 + g * 6 * size + col * size +
-                                 dx] = OVER_WHITE;
+                            mask[(y0 + row * size + dy) * I_FRAMEW + x0 + g * 6 * size +
+                                 col * size + dx] = OVER_WHITE;
                 }
         }
     }
@@ -273,14 +275,14 @@ static int TextWidth(const char *text, int size)
 // "PAUSED", three times the font's size, in the middle; under it which button goes on.
 static void MarkPaused(uint8_t *mask)
 {
-    MarkText(mask, "PAUSED", (320 - TextWidth("PAUSED", 3)) / 2, (240 - 7 * 3) / 2, 3);
-    MarkText(mask, "PRESS START", (320 - TextWidth("PRESS START", 2)) / 2, 140, 2);
+    MarkText(mask, "PAUSED", (I_FRAMEW - TextWidth("PAUSED", 3)) / 2, (I_FRAMEH - 7 * 3) / 2, 3);
+    MarkText(mask, "PRESS START", (I_FRAMEW - TextWidth("PRESS START", 2)) / 2, 140, 2);
 }
 
 static void MarkRect(uint8_t *mask, int x1, int y1, int x2, int y2, uint8_t what)
 {
     for (int y = y1; y < y2; y++)
-        memset(&mask[y * 320 + x1], what, (size_t)(x2 - x1));
+        memset(&mask[y * I_FRAMEW + x1], what, (size_t)(x2 - x1));
 }
 
 //
@@ -337,7 +339,7 @@ void I_Present(bool paused)
 {
     if (!screen || !haveframe)
         return;
-    static uint8_t mask[320 * 240];
+    static uint8_t mask[I_FRAMESIZE];
     memset(mask, 0, sizeof(mask));
     if (paused)
         MarkPaused(mask);
@@ -349,10 +351,10 @@ void I_Present(bool paused)
 
     int w = screen->w, h = screen->h;
     int f = I_PictureFactor(w, h);
-    int ox = (w - 320 * f) / 2, oy = (h - 240 * f) / 2;
+    int ox = (w - I_FRAMEW * f) / 2, oy = (h - I_FRAMEH * f) / 2;
     // What of the picture falls inside a window smaller than it.
     int sx0 = ox < 0 ? -ox : 0, sy0 = oy < 0 ? -oy : 0;
-    int cols = 320 * f - sx0, rows = 240 * f - sy0;
+    int cols = I_FRAMEW * f - sx0, rows = I_FRAMEH * f - sy0;
     if (cols > w)
         cols = w;
     if (rows > h)
@@ -361,7 +363,7 @@ void I_Present(bool paused)
 
     // One scaled row, as wide as any factor the window allows.
     static std::vector<uint32_t> line;
-    line.resize(static_cast<size_t>(320) * f);
+    line.resize(static_cast<size_t>(I_FRAMEW) * f);
     // The window's own pixels where it has them at this size (black around
     // the picture once for each new surface), else SDL 1.2's surface.
     // A new surface may be given the old one's memory, so it is known by its
@@ -379,13 +381,13 @@ void I_Present(bool paused)
         return;
     uint8_t *pixels = own ? direct.pixels : static_cast<uint8_t *>(screen->pixels);
     int pitch = own ? direct.pitch : screen->pitch;
-    for (int y = 0; y < 240; y++) {
+    for (int y = 0; y < I_FRAMEH; y++) {
         int first = y * f, last = first + f; // rows of the scaled picture
         if (last <= sy0 || first >= sy0 + rows)
             continue;
-        const uint8_t *src = &lastframe[y * 320];
-        const uint8_t *m = &mask[y * 320];
-        for (int x = 0; x < 320; x++) {
+        const uint8_t *src = &lastframe[y * I_FRAMEW];
+        const uint8_t *m = &mask[y * I_FRAMEW];
+        for (int x = 0; x < I_FRAMEW; x++) {
             uint32_t c = m[x] ? over[m[x]] : lut[src[x]];
             for (int k = 0; k < f; k++)
                 line[x * f + k] = c;
@@ -422,8 +424,8 @@ static bool SetToggledMode()
 {
     if (i_fullscreen)
         return SetChosenMode();
-    int w = windoww > 0 ? windoww : 320 * windowscale,
-        h = windowh > 0 ? windowh : 240 * windowscale;
+    int w = windoww > 0 ? windoww : I_FRAMEW * windowscale,
+        h = windowh > 0 ? windowh : I_FRAMEH * windowscale;
     if (!SetMode(w, h))
         return false;
     I_Area a;
@@ -485,7 +487,7 @@ bool I_SaveScreenshot()
     for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
         path = dir + "/wirekeep_" + stamp + "_" + std::to_string(n) + ".png";
     std::string why = I_WriteOutput(path, [](const std::string &name) {
-        return I_WritePNG(name.c_str(), lastframe, 320, 240, rgbpalette);
+        return I_WritePNG(name.c_str(), lastframe, I_FRAMEW, I_FRAMEH, rgbpalette);
     });
     if (!why.empty()) {
         fprintf(stderr, "wirekeep: no screenshot: %s\n", I_Printable(why).c_str());

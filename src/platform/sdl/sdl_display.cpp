@@ -1,6 +1,7 @@
 // The SDL display: an 8-bit 320 x 240 surface with a fixed palette.
 
 #include "platform/sdl/sdl_display.h"
+#include "platform/i_video.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -16,17 +17,17 @@ static void CopyToSurface(const uint8_t *buf)
     if (SDL_LockSurface(screen) != 0)
         return;
     uint8_t *dst = static_cast<uint8_t *>(screen->pixels);
-    if (screen->pitch == 320) {
+    if (screen->pitch == I_FRAMEW) {
         if (buf)
-            memcpy(dst, buf, 320 * 240);
+            memcpy(dst, buf, I_FRAMESIZE);
         else
-            memset(dst, 0, 320 * 240);
+            memset(dst, 0, I_FRAMESIZE);
     } else {
-        for (int y = 0; y < 240; y++) {
+        for (int y = 0; y < I_FRAMEH; y++) {
             if (buf)
-                memcpy(dst + y * screen->pitch, buf + y * 320, 320);
+                memcpy(dst + y * screen->pitch, buf + y * I_FRAMEW, I_FRAMEW);
             else
-                memset(dst + y * screen->pitch, 0, 320);
+                memset(dst + y * screen->pitch, 0, I_FRAMEW);
         }
     }
     SDL_UnlockSurface(screen);
@@ -40,7 +41,7 @@ static void CopyToSurface(const uint8_t *buf)
 bool SDLDisplay_Open()
 {
     SDL_WM_SetCaption("Wirekeep", "Wirekeep");
-    screen = SDL_SetVideoMode(320, 240, 8, SDL_HWSURFACE);
+    screen = SDL_SetVideoMode(I_FRAMEW, I_FRAMEH, 8, SDL_HWSURFACE);
     if (!screen)
         return false;
     CopyToSurface(nullptr);

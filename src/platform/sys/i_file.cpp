@@ -318,52 +318,58 @@ std::string I_ReadInput(const std::string &path, size_t limit, std::string &text
     return "";
 }
 
-std::string I_CheckOutput(const std::string &path)
+// The opening step every output shares: a device or a pipe is opened where
+// it is; a file gets a new temporary beside it (*name), put in its place
+// only when it is whole. -1, with the reason in why, when neither can be had.
+static int OpenOutput(const std::string &path, bool &inplace, std::string &name, std::string &why)
 {
     int err;
     Kind kind = KindOf(path, err);
-    std::string why = OutputKindProblem(path, kind, err);
+    why = OutputKindProblem(path, kind, err);
     if (!why.empty())
-        return why;
-    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
-        int fd = OpenInPlace(path, why);
-        if (fd >= 0)
-            close(fd);
-        return why;
+        return -1;
+    inplace = kind == KIND_DEVICE || kind == KIND_PIPE;
+    if (inplace) {
+        name = path;
+        return OpenInPlace(path, why);
     }
-    // Whether a new file can be made there is only known by making one.
-    std::string target = Target(path), name;
+    std::string target = Target(path);
     int fd = OpenTemporary(target, name);
     if (fd < 0)
-        return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
+        why = "can't write in the folder " + Folder(target) + ": " + strerror(errno);
+    return fd;
+}
+
+std::string I_CheckOutput(const std::string &path)
+{
+    // Whether a new file can be made there is only known by making one.
+    bool inplace;
+    std::string name, why;
+    int fd = OpenOutput(path, inplace, name, why);
+    if (fd < 0)
+        return why;
     close(fd);
-    unlink(name.c_str());
+    if (!inplace)
+        unlink(name.c_str());
     return "";
 }
 
 std::string I_WriteOutput(const std::string &path,
                           const std::function<bool(const std::string &)> &write)
 {
-    int err;
-    Kind kind = KindOf(path, err);
-    std::string why = OutputKindProblem(path, kind, err);
-    if (!why.empty())
+    bool inplace;
+    std::string name, why;
+    int fd = OpenOutput(path, inplace, name, why);
+    if (fd < 0)
         return why;
-    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
+    if (inplace) {
         // Held open while written, so that a pipe keeps its reader's end.
-        int fd = OpenInPlace(path, why);
-        if (fd < 0)
-            return why;
         errno = 0;
         bool ok = write(path);
         int saved = errno;
         close(fd);
         return ok ? "" : "can't write " + path + ": " + Why(saved);
     }
-    std::string target = Target(path), name;
-    int fd = OpenTemporary(target, name);
-    if (fd < 0)
-        return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
     bool ok = close(fd) == 0;
     errno = 0;
     ok = ok && write(name) && SyncFile(name);
@@ -372,7 +378,7 @@ std::string I_WriteOutput(const std::string &path,
         unlink(name.c_str());
         return "can't write " + path + ": " + Why(saved);
     }
-    return Commit(name, target, path);
+    return Commit(name, Target(path), path);
 }
 
 bool I_WriteBytes(const std::string &path, const std::string &bytes)
@@ -393,24 +399,10 @@ std::string I_OpenStream(const std::string &path, I_Stream &s)
 {
     s = I_Stream();
     s.path = path;
-    int err;
-    Kind kind = KindOf(path, err);
-    std::string why = OutputKindProblem(path, kind, err);
-    if (!why.empty())
+    std::string why;
+    int fd = OpenOutput(path, s.device, s.name, why);
+    if (fd < 0)
         return why;
-    int fd;
-    if (kind == KIND_DEVICE || kind == KIND_PIPE) {
-        fd = OpenInPlace(path, why);
-        if (fd < 0)
-            return why;
-        s.device = true;
-        s.name = path;
-    } else {
-        std::string target = Target(path);
-        fd = OpenTemporary(target, s.name);
-        if (fd < 0)
-            return "can't write in the folder " + Folder(target) + ": " + strerror(errno);
-    }
     s.file = fdopen(fd, "wb");
     if (!s.file) {
         why = "can't write " + path + ": " + strerror(errno);

@@ -7,17 +7,17 @@
 
 // Module.wirekeepFrames counts the frames shown; the page's tests read it
 // together with the canvas to know which frame they see.
-EM_JS(int, WebVideoOpen, (), {
+EM_JS(int, WebVideoOpen, (int w, int h), {
     var canvas = Module['canvas'];
     if (!canvas)
         return 0;
-    canvas.width = 320;
-    canvas.height = 240;
+    canvas.width = w;
+    canvas.height = h;
     var ctx = canvas.getContext('2d', {alpha : false});
     if (!ctx)
         return 0;
     Module.wkContext = ctx;
-    Module.wkImage = ctx.createImageData(320, 240);
+    Module.wkImage = ctx.createImageData(w, h);
     Module.wkPixels = new Uint32Array(Module.wkImage.data.buffer);
     Module.wkPalette = new Uint32Array(256);
     Module['wirekeepFrames'] = 0;
@@ -45,7 +45,7 @@ static bool open;
 
 bool I_SetVideoMode()
 {
-    open = WebVideoOpen() != 0;
+    open = WebVideoOpen(I_FRAMEW, I_FRAMEH) != 0;
     return open;
 }
 
