@@ -22,7 +22,7 @@ set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/sys/i_file.cpp $
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
   ${p}/sdl/i_system.cpp ${p}/sdl/i_keys.cpp ${p}/sdl/i_sound.cpp ${p}/sdl/i_modplayer.cpp ${p}/common/i_console.cpp
-  ${p}/sdl/sdl_display.cpp ${p}/sys/i_png.cpp ${o}/settings.cpp ${p}/sys/i_resume.cpp
+  ${p}/sdl/sdl_display.cpp ${p}/sys/i_png.cpp ${o}/settings.cpp ${p}/sys/i_keep.cpp
   ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
 set(WIREKEEP_PLATFORM_DESKTOP ${p}/sdl/i_desktop.cpp ${p}/sdl/i_input.cpp ${p}/sdl/i_events.cpp
@@ -44,7 +44,7 @@ set(WIREKEEP_PLATFORM_NULL
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/sdl/i_sound.cpp ${p}/common/i_vpad.cpp
+  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_keep_web.cpp ${p}/sdl/i_sound.cpp ${p}/common/i_vpad.cpp
   ${p}/common/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
 unset(o)

@@ -69,15 +69,15 @@ TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
     } cases[] = {
         {plain, 0x0123abcdu,
          "script p.txt starts a new game (it has no \"#! snapshot\" line): play it without "
-         "--resume"},
+         "--continue"},
         {plain, 0,
          "script p.txt starts a new game (it has no \"#! snapshot\" line): play it "
-         "without --resume"},
+         "without --continue"},
         {demo, 0x0123abcdu, ""},
-        {demo, 0x0123abceu, "k.wks is not the snapshot the script goes on from"},
+        {demo, 0x0123abceu, "k.wks is not the kept game the script goes on from"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ScriptResumeProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
+        EXPECT_EQ(ScriptContinueProblem(c.script, "p.txt", "k.wks", c.crc), c.reason) << c.crc;
 }
 
 TEST(ScriptOptions, TheLineReadsBack)
@@ -188,7 +188,7 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
     std::filesystem::create_directories(dir + "/state");
     std::string snap = TempPath("late-demo-start.wks");
     ASSERT_EQ(RunReplay("--frames 150 --script " + std::string(WIREKEEP_TEST_DIR) +
-                        "/replays/buy-shot.txt --suspend 150:" + snap),
+                        "/replays/buy-shot.txt --keep 150:" + snap),
               0);
     std::string b = ReadFile(snap);
     ASSERT_EQ(b.size(), SNAPSHOTBYTES);
@@ -210,7 +210,7 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
         ("cd '" + dir + "' || exit 1; env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
          "XDG_CONFIG_HOME=" + dir + " XDG_STATE_HOME=" + dir + "/state WIREKEEP_DEBUG=1 " +
          WIREKEEP_GAME +
-         " --resume late.wks --record demo.txt 2>game.err & game=$!; i=0; "
+         " --continue late.wks --record demo.txt 2>game.err & game=$!; i=0; "
          "while ! grep -q 'first frame shown' game.err && [ $i -lt 600 ]; do sleep 0.1; "
          "i=$((i+1)); done; kill -TERM $game; wait $game")
             .c_str());
@@ -228,12 +228,12 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
     EXPECT_GE(polls, late);
 
     const std::string end = std::to_string(polls + 30);
-    EXPECT_EQ(RunReplay("--frames " + end + " --script " + dir + "/demo.txt --resume " + dir +
+    EXPECT_EQ(RunReplay("--frames " + end + " --script " + dir + "/demo.txt --continue " + dir +
                         "/demo.txt.wks --state " + end + ":" + dir + "/end.json"),
               0);
     EXPECT_EQ(JsonNumber(ReadFile(dir + "/end.json"), "count"), (long long)polls + 30);
     const int played = std::system((env + "timeout -s KILL 60 " + WIREKEEP_GAME +
-                                    " --playback demo.txt --resume demo.txt.wks 2>playback.err")
+                                    " --playback demo.txt --continue demo.txt.wks 2>playback.err")
                                        .c_str());
     EXPECT_EQ(WIFEXITED(played) ? WEXITSTATUS(played) : -1, 0) << ReadFile(dir + "/playback.err");
 }

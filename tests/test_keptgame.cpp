@@ -11,7 +11,7 @@
 #include "game/keep.h"
 #include "game/snapshot.h"
 #include "platform/i_input.h"
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 #include "player/cursor.h"
 #include "player/options.h"
 #include "port/script.h"
@@ -35,9 +35,9 @@ struct KeptGameTest : ::testing::Test {
         state = TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(state);
         setenv("XDG_STATE_HOME", state.c_str(), 1);
-        kept = state + "/wirekeep/resume.wks";
+        kept = state + "/wirekeep/kept.wks";
         i_settings.game = I_GameOptions();
-        i_resumearg.clear();
+        i_continuearg.clear();
         FreshGame();
         UseHeldButtons();
         i_nodelay = true;
@@ -159,6 +159,26 @@ TEST_F(KeptGameTest, TheTitleOffersContinueFirstAndChosenOnlyWhenAGameIsKept)
     EXPECT_EQ(mmkept, 0);
 }
 
+// The first releases kept the game as resume.wks: a player's game there
+// goes on, under today's name, unless a game is kept under that already.
+TEST_F(KeptGameTest, AGameKeptUnderTheOldNamesGoesOnUnderTheNewOnes)
+{
+    const std::string game = PlayedGame(), folder = state + "/wirekeep/";
+    KeepFile(game);
+    fs::rename(kept, folder + "resume.wks");
+    WriteFile(folder + "resume.prev.wks", "the game before");
+    ASSERT_EQ(KeepStart(true), "");
+    EXPECT_EQ(mmkept, 1) << "the old file's game is not offered";
+    EXPECT_TRUE(ReadFile(kept) == game);
+    EXPECT_EQ(ReadFile(folder + "kept.prev.wks"), "the game before");
+    EXPECT_FALSE(fs::exists(folder + "resume.wks"));
+
+    WriteFile(folder + "resume.wks", "an older game");
+    ASSERT_EQ(KeepStart(true), "");
+    EXPECT_TRUE(ReadFile(kept) == game) << "a kept game was replaced by an old file";
+    EXPECT_EQ(ReadFile(folder + "resume.wks"), "an older game");
+}
+
 TEST_F(KeptGameTest, OnePressOfStartOrAGoesOnRunningWithTheGamesMusic)
 {
     const std::string game = PlayedGame();
@@ -189,7 +209,7 @@ TEST_F(KeptGameTest, ANewGameOverTheKeptOneKeepsTheOldOneBeside)
     EXPECT_EQ(wave, 0);
     EXPECT_EQ(mmkept, 0);
     EXPECT_EQ(mmitem, 0);
-    EXPECT_TRUE(ReadFile(state + "/wirekeep/resume.prev.wks") == game);
+    EXPECT_TRUE(ReadFile(state + "/wirekeep/kept.prev.wks") == game);
     EXPECT_FALSE(fs::exists(kept));
     // The new game is kept in its place from its first wave on.
     wavedelay = 2;
@@ -343,7 +363,7 @@ TEST_F(KeptGameTest, AGameThatCannotBeKeptSaysWhy)
 TEST_F(KeptGameTest, AWriteKilledHalfWayLeavesNothingAfterTheNextStart)
 {
     KeepFile(PlayedGame());
-    const std::string left = state + "/wirekeep/.resume.wks.k1Lled";
+    const std::string left = state + "/wirekeep/.kept.wks.k1Lled";
     WriteFile(left, "half a snapshot");
     fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(KeepStart(true), "");
@@ -371,7 +391,7 @@ const std::string &PlaySnapshot()
     static const std::string bytes = [] {
         std::string path = TempPath("kept-play.wks");
         EXPECT_EQ(RunReplay("--frames 150 --script " + std::string(WIREKEEP_TEST_DIR) +
-                            "/replays/buy-shot.txt --suspend 150:" + path),
+                            "/replays/buy-shot.txt --keep 150:" + path),
                   0);
         return ReadFile(path);
     }();
@@ -383,7 +403,7 @@ std::string KeptGameDir(const std::string &harm, const std::string &bytes)
 {
     std::string dir = CaseDir(harm);
     fs::create_directories(dir + "/state/wirekeep");
-    WriteFile(dir + "/state/wirekeep/resume.wks", bytes);
+    WriteFile(dir + "/state/wirekeep/kept.wks", bytes);
     return dir;
 }
 
@@ -420,13 +440,13 @@ TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
         // one it found.
         EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos)
             << c.harm << ": " << game.Err();
-        EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == snap) << c.harm;
+        EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == snap) << c.harm;
         EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty()) << c.harm;
     }
 }
 
 //
-// --resume FILE goes on at once, running. FILE is only read: the game is
+// --continue FILE goes on at once, running. FILE is only read: the game is
 // kept in the usual place, and the game kept there before is kept beside.
 //
 TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
@@ -434,7 +454,7 @@ TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
     const std::string snap = PlaySnapshot();
     std::string dir = KeptGameDir("ResumeStartedPaused", "the game kept before");
     WriteFile(dir + "/game.wks", snap);
-    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue game.wks");
     ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
         << game.Err();
     EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
@@ -444,10 +464,10 @@ TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
     ASSERT_EQ(sscanf(end.c_str(), "wirekeep: ended after %u frames", &frames), 1) << end;
     EXPECT_GT(frames, 150u) << "it did not run";
     uint32_t keptframe = 0;
-    ASSERT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/resume.wks"), keptframe));
+    ASSERT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/kept.wks"), keptframe));
     EXPECT_EQ(keptframe, frames);
     EXPECT_TRUE(ReadFile(dir + "/game.wks") == snap) << "the file named was written over";
-    EXPECT_EQ(ReadFile(dir + "/state/wirekeep/resume.prev.wks"), "the game kept before");
+    EXPECT_EQ(ReadFile(dir + "/state/wirekeep/kept.prev.wks"), "the game kept before");
 }
 
 //
@@ -459,20 +479,20 @@ TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
     std::string dir = CaseDir("RecordingOverTheSnapshotBrokeTheDemo");
     WriteFile(dir + "/d.txt.wks", PlaySnapshot());
     for (int take = 0; take < 2; take++) {
-        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks --record d.txt");
+        Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue d.txt.wks --record d.txt");
         ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
             << game.Err();
         ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
         Ran r = Shell(dir, std::string(WIREKEEP_REPLAY) +
-                               " --frames 200 --script d.txt --resume d.txt.wks");
+                               " --frames 200 --script d.txt --continue d.txt.wks");
         EXPECT_EQ(r.status, 0) << "take " << take << ": " << r.err;
         Ran played =
-            Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback d.txt --resume d.txt.wks");
+            Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback d.txt --continue d.txt.wks");
         EXPECT_EQ(played.status, 0) << "take " << take << ": " << played.err;
     }
     // Resumed alone, the demo's snapshot is only read.
     const std::string before = ReadFile(dir + "/d.txt.wks");
-    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume d.txt.wks");
+    Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue d.txt.wks");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
     ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
     EXPECT_TRUE(ReadFile(dir + "/d.txt.wks") == before);
@@ -486,23 +506,23 @@ TEST(KeptGame, TwoGamesOnOneStateFolderKeepTwoGames)
 {
     std::string dir = CaseDir("TheLastGameToEndWroteOverTheOther");
     WriteFile(dir + "/game.wks", PlaySnapshot());
-    Background first(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks");
+    Background first(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue game.wks");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(first.pid); })) << first.Err();
     ASSERT_TRUE(WaitFor([&] { return first.Err().find("passes in") != std::string::npos; }))
         << first.Err();
-    Background second(dir, GameEnv(dir) + WIREKEEP_GAME + " --resume game.wks", ".second");
+    Background second(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue game.wks", ".second");
     ASSERT_TRUE(WaitFor([&] { return second.Err().find("passes in") != std::string::npos; }))
         << second.Err();
     EXPECT_NE(second.Err().find("wirekeep: another game is running and keeping its game in " + dir +
-                                "/state/wirekeep/resume.wks; this one keeps its game in " + dir +
-                                "/state/wirekeep/resume.2.wks"),
+                                "/state/wirekeep/kept.wks; this one keeps its game in " + dir +
+                                "/state/wirekeep/kept.2.wks"),
               std::string::npos)
         << second.Err();
     EXPECT_EQ(first.Err().find("another game"), std::string::npos) << first.Err();
     // The first ends last: each file holds its own game.
     EXPECT_EQ(second.Stop(SIGTERM), 0) << second.Err();
     EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Err();
-    for (const char *name : {"resume.wks", "resume.2.wks"}) {
+    for (const char *name : {"kept.wks", "kept.2.wks"}) {
         uint32_t frame = 0;
         EXPECT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/" + name), frame)) << name;
         EXPECT_GT(frame, 150u) << name;
@@ -533,11 +553,11 @@ TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
     } cases[] = {
         {"ATruncatedFileCrashedTheGame", truncated, "cut short: 1000 bytes of "},
         {"AFlippedBitStartedABrokenGame", flipped, "checksum does not match"},
-        {"AnotherFileWasTakenForAGame", "# Recorded by wirekeep\n", "not a Wirekeep snapshot"},
+        {"AnotherFileWasTakenForAGame", "# Recorded by wirekeep\n", "not a Wirekeep kept game"},
         {"AnEmptyFileWasPlayed", "", "empty"},
     };
     for (const auto &c : cases) {
-        std::string dir = KeptGameDir(c.harm, c.bytes), kept = dir + "/state/wirekeep/resume.wks";
+        std::string dir = KeptGameDir(c.harm, c.bytes), kept = dir + "/state/wirekeep/kept.wks";
         Background game(dir, GameEnv(dir) + WIREKEEP_GAME);
         ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
             << c.harm << ": " << game.Err();
@@ -560,7 +580,7 @@ TEST(KeptGame, NewStartsAtTheTitleAndLeavesTheKeptGame)
         << game.Err();
     EXPECT_EQ(game.Stop(SIGTERM), 0);
     EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos) << game.Err();
-    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlaySnapshot());
 }
 
 TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
@@ -568,14 +588,14 @@ TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
     std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlaySnapshot());
     // No file may grow past one block: the game cannot be written again.
     Background game(dir, "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + GameEnv(dir) +
-                             WIREKEEP_GAME + " --resume state/wirekeep/resume.wks'");
+                             WIREKEEP_GAME + " --continue state/wirekeep/kept.wks'");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
     EXPECT_EQ(game.Stop(SIGTERM), 1) << game.Err();
     EXPECT_NE(game.Err().find("wirekeep: the game was not kept: can't write " + dir +
-                              "/state/wirekeep/resume.wks: File too large"),
+                              "/state/wirekeep/kept.wks: File too large"),
               std::string::npos)
         << game.Err();
-    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/resume.wks") == PlaySnapshot());
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlaySnapshot());
     EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty());
 }
 
@@ -586,10 +606,10 @@ TEST(KeptGame, ResumeArgumentsThatCannotBeUsedStopTheGame)
     const struct {
         const char *args, *err;
     } cases[] = {
-        {"--resume missing.wks", "wirekeep: --resume: can't read "},
-        {"--resume bad.wks", "not a Wirekeep snapshot"},
-        {"--new --resume bad.wks", "wirekeep: --new and --resume cannot go together"},
-        {"--resume", "wirekeep: --resume needs a value"},
+        {"--continue missing.wks", "wirekeep: --continue: can't read "},
+        {"--continue bad.wks", "not a Wirekeep kept game"},
+        {"--new --continue bad.wks", "wirekeep: --new and --continue cannot go together"},
+        {"--continue", "wirekeep: --continue needs a value"},
     };
     for (const auto &c : cases) {
         Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " " + c.args);
@@ -609,7 +629,7 @@ TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
     std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlaySnapshot());
     {
         Background game(dir, GameEnv(dir) + WIREKEEP_GAME +
-                                 " --resume state/wirekeep/resume.wks --record demo.txt");
+                                 " --continue state/wirekeep/kept.wks --record demo.txt");
         ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
         ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
     }
@@ -629,16 +649,16 @@ TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
     // The replay tool: with its snapshot, without it, with another one.
     const std::string other = TempPath("kept-other.wks");
     ASSERT_EQ(RunReplay("--frames 140 --script " + std::string(WIREKEEP_TEST_DIR) +
-                        "/replays/buy-shot.txt --suspend 140:" + other),
+                        "/replays/buy-shot.txt --keep 140:" + other),
               0);
     const struct {
         std::string args;
         int status;
         const char *err;
     } cases[] = {
-        {" --resume " + dir + "/demo.txt.wks", 0, ""},
-        {"", 2, "the script goes on from a kept game: give its snapshot with --resume"},
-        {" --resume " + other, 2, " is not the snapshot the script goes on from"},
+        {" --continue " + dir + "/demo.txt.wks", 0, ""},
+        {"", 2, "the script goes on from a kept game: give the kept game with --continue"},
+        {" --continue " + other, 2, " is not the kept game the script goes on from"},
     };
     for (const auto &c : cases) {
         Ran r =
@@ -649,7 +669,7 @@ TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
     // The game's own playback asks for the same.
     Ran r = Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback demo.txt");
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_NE(r.err.find("goes on from a kept game: give its snapshot with --resume"),
+    EXPECT_NE(r.err.find("goes on from a kept game: give the kept game with --continue"),
               std::string::npos)
         << r.err;
 }

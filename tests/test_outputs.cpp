@@ -75,31 +75,26 @@ TEST(Outputs, PipesAndLinks)
 TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
 {
     const std::string dir = CaseDir("stale");
-    WriteFile(dir + "/resume.wks", "kept");
+    WriteFile(dir + "/kept.wks", "kept");
     const struct {
         const char *name;
         const char *kind; // "file", "link", "folder", "other's"
         bool old, removed;
     } cases[] = {
-        {".resume.wks.Ab3xYz", "file", true, true},
-        {".resume.wks.000000", "file", true, true},
-        {".resume.wks.Qq1234", "file", false, false}, // a write going on now
-        {".resume.wks.Rr5678", "file", false, false}, // a demo written a second ago
-        {".resume.wks.ab", "file", true, false},
-        {".resume.wks.Ab3xYz7", "file", true, false},
-        {".resume.wks.Ab3x-z", "file", true, false},
-        {".other.wks.Ab3xYz", "file", true, false},
-        {"resume.wks.Ab3xYz", "file", true, false},
-        {".resume.wks.LinkXY", "link", true, false},
-        {".resume.wks.DirXYZ", "folder", true, false},
-        {".resume.wks.Theirs", "other's", true, false},
+        {".kept.wks.Ab3xYz", "file", true, true},    {".kept.wks.000000", "file", true, true},
+        {".kept.wks.Qq1234", "file", false, false}, // a write going on now
+        {".kept.wks.Rr5678", "file", false, false}, // a demo written a second ago
+        {".kept.wks.ab", "file", true, false},       {".kept.wks.Ab3xYz7", "file", true, false},
+        {".kept.wks.Ab3x-z", "file", true, false},   {".other.wks.Ab3xYz", "file", true, false},
+        {"kept.wks.Ab3xYz", "file", true, false},    {".kept.wks.LinkXY", "link", true, false},
+        {".kept.wks.DirXYZ", "folder", true, false}, {".kept.wks.Theirs", "other's", true, false},
     };
     const bool root = geteuid() == 0;
-    std::vector<std::string> want = {"resume.wks"};
+    std::vector<std::string> want = {"kept.wks"};
     for (const auto &c : cases) {
         const std::string path = dir + "/" + c.name, kind = c.kind;
         if (kind == "link")
-            fs::create_symlink("resume.wks", path);
+            fs::create_symlink("kept.wks", path);
         else if (kind == "folder")
             fs::create_directory(path);
         else
@@ -111,19 +106,19 @@ TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
         }
         if (c.old)
             SetOld(path);
-        else if (std::string(c.name) == ".resume.wks.Rr5678")
+        else if (std::string(c.name) == ".kept.wks.Rr5678")
             SetOld(path, 1);
         if (!c.removed)
             want.push_back(c.name);
     }
     if (!root)
-        fs::remove(dir + "/.resume.wks.Theirs");
+        fs::remove(dir + "/.kept.wks.Theirs");
     std::sort(want.begin(), want.end());
     int removed = -1;
-    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/resume.wks", &removed), "");
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/kept.wks", &removed), "");
     EXPECT_EQ(removed, 2);
     EXPECT_EQ(Listing(dir), want);
-    EXPECT_EQ(ReadFile(dir + "/resume.wks"), "kept");
+    EXPECT_EQ(ReadFile(dir + "/kept.wks"), "kept");
 
     // Through a symbolic link: beside the file it names, where the writer
     // puts them. A file not there yet, or no folder at all: nothing to do.
@@ -139,7 +134,7 @@ TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
     EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/real/new.ini", &removed), "");
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(Listing(dir + "/real"), std::vector<std::string>{"wirekeep.ini"});
-    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/nowhere/resume.wks", &removed), "");
+    EXPECT_EQ(I_RemoveStaleTemporaries(dir + "/nowhere/kept.wks", &removed), "");
     EXPECT_EQ(removed, 0);
 }
 

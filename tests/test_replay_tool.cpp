@@ -66,9 +66,9 @@ TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
         {"#! speed 1 speed 2\n", "line 1: speed is given twice"},
         {"#! volume 3\n#! blend 1 volume 3\n", "line 2: volume is given twice"},
         {"#! snapshot 0123abcg\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+         "line 1: snapshot wants the checksum of a kept game, eight hex digits"},
         {"#! snapshot 0123abc # seven\n",
-         "line 1: snapshot wants the checksum of a snapshot, eight hex digits"},
+         "line 1: snapshot wants the checksum of a kept game, eight hex digits"},
         {"#! speed # 2\n", "line 1: option speed wants 0 to 3"},
     };
     for (const auto &b : bad) {

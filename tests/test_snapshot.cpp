@@ -291,7 +291,7 @@ TEST(Snapshot, ACraftedSeedWithTheLinePoolFullIsRefused)
     const std::string path = TempPath("crafted-seed.wks"), err = TempPath("crafted-seed.err");
     WriteFile(path, b);
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                            WIREKEEP_REPLAY + " --frames 5000 --resume '" + path + "' 2>" + err;
+                            WIREKEEP_REPLAY + " --frames 5000 --continue '" + path + "' 2>" + err;
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
     EXPECT_NE(ReadFile(err).find(path + ": rnd_seed out of range: 65535"), std::string::npos)
@@ -299,7 +299,7 @@ TEST(Snapshot, ACraftedSeedWithTheLinePoolFullIsRefused)
 }
 
 //
-// Damaged files, as the replay tool meets them with --resume: each one is
+// Damaged files, as the replay tool meets them with --continue: each one is
 // refused with one line naming the file and the reason, exit status 2.
 //
 struct Damaged {
@@ -312,9 +312,9 @@ const Damaged damaged[] = {
     {"missing", nullptr, "No such file or directory"},
     {"empty", [](std::string &b) { b.clear(); }, ": empty"},
     {"foreign", [](std::string &b) { b = "\x89PNG\r\n\x1a\n" + b.substr(8); },
-     ": not a Wirekeep snapshot"},
+     ": not a Wirekeep kept game"},
     {"text", [](std::string &b) { b = "# Recorded by wirekeep\n1 A\n"; },
-     ": not a Wirekeep snapshot"},
+     ": not a Wirekeep kept game"},
     {"header cut", [](std::string &b) { b.resize(12); }, ": cut short in its header"},
     {"version", [](std::string &b) { SetLe32(b, 8, SNAPSHOTVERSION + 1); },
      ": format version 2, this game reads version 1"},
@@ -357,7 +357,7 @@ TEST(Snapshot, DamagedFilesAreRefusedByTheReplayTool)
         }
         std::string err = TempPath("damaged.err");
         std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
-                          WIREKEEP_REPLAY + " --frames 5000 --resume '" + path + "' 2>" + err;
+                          WIREKEEP_REPLAY + " --frames 5000 --continue '" + path + "' 2>" + err;
         int rc = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << d.name;
         std::string msg = ReadFile(err);
@@ -441,7 +441,7 @@ std::string Looks(const std::string &tag, const std::set<unsigned> &at)
     std::string args;
     for (unsigned k : at) {
         std::string n = std::to_string(k);
-        args += " --state " + n + ":" + SplitPath(tag + n + ".json") + " --suspend " + n + ":" +
+        args += " --state " + n + ":" + SplitPath(tag + n + ".json") + " --keep " + n + ":" +
                 SplitPath(tag + n + ".wks");
         // No picture has been shown before the first frame.
         if (k > 0)
@@ -514,7 +514,7 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                 later.insert(f);
         const std::string tag = name + "-from" + std::to_string(k) + "-";
         std::string resumedevents = SplitPath(tag + "events");
-        ASSERT_EQ(RunReplay("--frames " + std::to_string(end) + script + " --resume " +
+        ASSERT_EQ(RunReplay("--frames " + std::to_string(end) + script + " --continue " +
                             SplitPath(name + "-straight-" + std::to_string(k) + ".wks") +
                             " --events " + resumedevents + Looks(tag, later)),
                   0)
@@ -559,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(All, SplitRun, ::testing::ValuesIn(splits),
                          });
 
 //
-// Outputs before the snapshot's frame cannot be written by a resumed run:
+// Outputs before the kept game's frame cannot be written by a resumed run:
 // an error, not a silent gap.
 //
 //
@@ -581,11 +581,11 @@ TEST(SplitRun, ACutAtFrame0KeepsTheStartUpsEvents)
                           resumed = TempPath("cut0-resumed.ev"), snap = TempPath("cut0.wks");
         WriteFile(script, c.script);
         ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --events " + straight +
-                            " --suspend 0:" + snap),
+                            " --keep 0:" + snap),
                   0)
             << c.name;
-        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --resume " + snap + " --events " +
-                            resumed),
+        ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --continue " + snap +
+                            " --events " + resumed),
                   0)
             << c.name;
         const std::string want = ReadFile(straight);
@@ -599,12 +599,12 @@ TEST(SplitRun, OutputsBeforeTheSnapshotAreAnError)
 {
     const std::string script = " --script " + ReplayDir() + "buy-shot.txt";
     const std::string snap = TempPath("early.wks");
-    ASSERT_EQ(RunReplay("--frames 50" + script + " --suspend 50:" + snap), 0);
-    EXPECT_EQ(RunReplay("--frames 100" + script + " --resume " + snap +
+    ASSERT_EQ(RunReplay("--frames 50" + script + " --keep 50:" + snap), 0);
+    EXPECT_EQ(RunReplay("--frames 100" + script + " --continue " + snap +
                         " --state 49:" + TempPath("early.json")),
               2);
-    EXPECT_EQ(RunReplay("--frames 49" + script + " --resume " + snap), 2);
-    EXPECT_EQ(RunReplay("--frames 50" + script + " --resume " + snap +
+    EXPECT_EQ(RunReplay("--frames 49" + script + " --continue " + snap), 2);
+    EXPECT_EQ(RunReplay("--frames 50" + script + " --continue " + snap +
                         " --state 50:" + TempPath("early.json")),
               0);
 }

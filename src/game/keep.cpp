@@ -7,7 +7,7 @@
 //
 // No single press loses it: leaving for the title keeps it and offers it
 // again; a new game started over it keeps the old one beside it
-// (resume.prev.wks); only a lost game is forgotten.
+// (kept.prev.wks); only a lost game is forgotten.
 
 #include "game/keep.h"
 
@@ -20,7 +20,7 @@
 #include "game/snapshot.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 #include "player/cursor.h"
 #include "player/options.h"
 #include "port/settings.h"
@@ -30,7 +30,7 @@
 static std::string keptpath;
 static bool keptfile;           // a game is in the file, or on its way there
 static std::string keptbytes;   // the game CONTINUE goes on with
-static std::string resumedfrom; // the game --resume went on with
+static std::string resumedfrom; // the game --continue went on with
 static I_GameOptions runstart;  // the options as this run began
 
 // What the last frame ended in, to see what this one changed.
@@ -218,19 +218,19 @@ const std::string &KeptResumedFrom()
 }
 
 //
-// --resume FILE: the game in FILE, at once. FILE is only read: the game
+// --continue FILE: the game in FILE, at once. FILE is only read: the game
 // goes on being kept in the usual place, so that a demo's snapshot given
 // here is never written over, and the game kept there before is kept
 // beside it, as a new game keeps it.
 //
 static std::string ResumeNamedGame()
 {
-    std::string bytes, why = I_ReadInput(i_resumearg, SNAPSHOTBYTES, bytes);
+    std::string bytes, why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
     if (why.empty() && !(why = Check(bytes)).empty())
-        why = i_resumearg + ": " + why;
+        why = i_continuearg + ": " + why;
     if (!why.empty())
-        return "--resume: " + why;
-    if (keptfile && !I_SameFile(keptpath, i_resumearg))
+        return "--continue: " + why;
+    if (keptfile && !I_SameFile(keptpath, i_continuearg))
         KeepPrevious();
     ResumeGame(bytes, why);
     ApplyOptions(i_settings.game);
@@ -250,7 +250,7 @@ std::string KeepStart(bool offer)
     if (keptpath.empty()) {
         fprintf(stderr, "wirekeep: no place to keep a game (neither XDG_STATE_HOME nor HOME is "
                         "set): a game in progress ends with the program\n");
-        std::string why = i_resumearg.empty() ? "" : ResumeNamedGame();
+        std::string why = i_continuearg.empty() ? "" : ResumeNamedGame();
         Note();
         return why;
     }
@@ -275,7 +275,7 @@ std::string KeepStart(bool offer)
     bool missing = false;
     std::string why = I_ReadKeptGame(keptpath, SNAPSHOTBYTES, bytes, missing);
     keptfile = !missing;
-    if (!i_resumearg.empty()) {
+    if (!i_continuearg.empty()) {
         why = ResumeNamedGame();
         Note();
         return why;

@@ -8,14 +8,14 @@
 // where the platform keeps it (I_KeptGamePath): with offer, the title offers
 // it as CONTINUE; without (--new, or a demo being recorded, whose game must
 // start as the replay tool starts it) it stays untouched until a new game
-// replaces it. With --resume FILE the game in FILE goes on at once. Empty,
-// or why --resume FILE cannot be taken (the caller stops the game).
+// replaces it. With --continue FILE the game in FILE goes on at once. Empty,
+// or why --continue FILE cannot be taken (the caller stops the game).
 std::string KeepStart(bool offer);
 // After every frame, once the mode of the next one is known: keeps the game
 // at a wave's start and when it is left, goes on with it when CONTINUE was
 // chosen.
 void KeepFrameEnd();
-// The snapshot this run went on from at start (--resume), as it stood once
+// The snapshot this run went on from at start (--continue), as it stood once
 // the settings file's options were applied; empty when there is none.
 const std::string &KeptResumedFrom();
 // Writes the game in progress now, if there is one (the way out, a page
@@ -25,5 +25,5 @@ void KeepNow();
 // Empty, or why the game was not kept.
 std::string KeepAtExit();
 
-// Where a kept game replaced by a new one goes (resume.wks: resume.prev.wks).
+// Where a kept game replaced by a new one goes (kept.wks: kept.prev.wks).
 std::string PreviousGamePath(const std::string &path);

@@ -23,7 +23,7 @@
 #include "game/snapshot.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 #include "platform/i_system.h"
 #include "player/cursor.h"
 #include "port/demo.h"
@@ -81,24 +81,25 @@ static void OpenDemoFiles()
 }
 
 // A demo played back from a kept game: the snapshot it names, given with
-// --resume, and the script's polls before the snapshot's frame passed over.
+// --continue, and the script's polls before the kept game's frame passed over.
 // A demo played back neither reads nor writes the kept game: its game is
 // the script's.
 static void ResumePlayback()
 {
-    if (i_resumearg.empty()) {
+    if (i_continuearg.empty()) {
         if (playback.fromsnapshot)
             Refuse(std::string("script ") + i_playbackpath +
-                   " goes on from a kept game: give its snapshot with --resume");
+                   " goes on from a kept game: give the kept game with --continue");
         return;
     }
-    std::string bytes, why = I_ReadInput(i_resumearg, SNAPSHOTBYTES, bytes);
+    std::string bytes, why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
     if (why.empty() && !ResumeGame(bytes, why))
-        why = i_resumearg + ": " + why;
+        why = i_continuearg + ": " + why;
     if (why.empty())
-        why = ScriptResumeProblem(playback, i_playbackpath, i_resumearg, SnapshotChecksum(bytes));
+        why =
+            ScriptContinueProblem(playback, i_playbackpath, i_continuearg, SnapshotChecksum(bytes));
     if (!why.empty())
-        Refuse("--resume: " + why);
+        Refuse("--continue: " + why);
     playback.Skip(count);
     playedpolls = count;
     if (playedpolls >= playbackpolls)

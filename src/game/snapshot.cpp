@@ -535,7 +535,7 @@ bool ReadSnapshot(const std::string &bytes, std::string &why)
         return false;
     }
     if (n < sizeof(MAGIC) || memcmp(bytes.data(), MAGIC, sizeof(MAGIC)) != 0) {
-        why = "not a Wirekeep snapshot";
+        why = "not a Wirekeep kept game";
         return false;
     }
     if (n < HEADERBYTES) {

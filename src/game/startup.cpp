@@ -121,7 +121,7 @@ bool ResumeGame(const std::string &snapshot, std::string &why)
     I_SetPalette(palette);
     RestoreSound();
     // The picture the game stopped on is on the screen again, as it was
-    // when the snapshot's frame ended.
+    // when the kept game's frame ended.
     I_FinishUpdate(scrbuf);
     return true;
 }

@@ -56,7 +56,7 @@ std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t fr
     std::string why = I_WriteOutput(
         beside, [&](const std::string &name) { return I_WriteBytes(name, snapshot); });
     recorder.text = ScriptSnapshotLine(crc) + "# It goes on from the game in " +
-                    beside.substr(beside.rfind('/') + 1) + ": wirekeep-replay --resume it.\n";
+                    beside.substr(beside.rfind('/') + 1) + ": wirekeep-replay --continue it.\n";
     recorder.text += ScriptFramesBefore(frames);
     WriteLines();
     return why;

@@ -80,7 +80,7 @@ static bool ParseDirective(const std::string &line, Script &script, std::vector<
         seen.push_back(name);
         if (name == "snapshot") {
             if (!(words >> value) || !ParseCRC(value, script.snapshotcrc)) {
-                error = "snapshot wants the checksum of a snapshot, eight hex digits";
+                error = "snapshot wants the checksum of a kept game, eight hex digits";
                 return false;
             }
             script.fromsnapshot = true;
@@ -209,14 +209,14 @@ void Script::Next(uint8_t buttons[JB_COUNT])
         buttons[i] = (down >> i) & 1;
 }
 
-std::string ScriptResumeProblem(const Script &script, const std::string &scriptpath,
-                                const std::string &snapshotpath, uint32_t crc)
+std::string ScriptContinueProblem(const Script &script, const std::string &scriptpath,
+                                  const std::string &snapshotpath, uint32_t crc)
 {
     if (!script.fromsnapshot)
         return "script " + scriptpath +
-               " starts a new game (it has no \"#! snapshot\" line): play it without --resume";
+               " starts a new game (it has no \"#! snapshot\" line): play it without --continue";
     if (crc != script.snapshotcrc)
-        return snapshotpath + " is not the snapshot the script goes on from";
+        return snapshotpath + " is not the kept game the script goes on from";
     return "";
 }
 

@@ -50,8 +50,8 @@ int ControlButton(const std::string &name);
 // checksum crc), or empty when it can: a plain script, with no
 // "#! snapshot" line, starts from a new game, and a demo of a resumed game
 // goes on from its own snapshot only.
-std::string ScriptResumeProblem(const Script &script, const std::string &scriptpath,
-                                const std::string &snapshotpath, uint32_t crc);
+std::string ScriptContinueProblem(const Script &script, const std::string &scriptpath,
+                                  const std::string &snapshotpath, uint32_t crc);
 
 // The directive line for a set of options, with its newline.
 std::string ScriptOptionsLine(const I_GameOptions &o);

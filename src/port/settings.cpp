@@ -3,7 +3,7 @@
 #include "port/settings.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 #include "platform/i_video.h"
 
 #include <cctype>
@@ -402,10 +402,10 @@ static void Usage(FILE *to)
         "  --record FILE     write the game's button presses to FILE as a replay script\n"
         "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
         "  --new             start at the title without CONTINUE; the kept game stays\n"
-        "                    until NEW GAME replaces it (it is then kept as resume.prev.wks)\n"
-        "  --resume FILE     go on at once with the game in FILE, which is only read: the\n"
+        "                    until NEW GAME replaces it (it is then kept as kept.prev.wks)\n"
+        "  --continue FILE   go on at once with the game in FILE, which is only read: the\n"
         "                    game is kept in the usual place (with --playback: the\n"
-        "                    snapshot a demo of a resumed game goes on from)\n"
+        "                    kept game a demo goes on from)\n"
         "\n"
         "A game in progress is kept when it ends, however it ends, and at every wave's\n"
         "start; the next start offers it on the title as CONTINUE (START or A goes on).\n"
@@ -415,8 +415,8 @@ static void Usage(FILE *to)
         "Files:\n"
         "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
         "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
-        "  $XDG_STATE_HOME/wirekeep/resume.wks  the kept game (default ~/.local/state/...);\n"
-        "    resume.prev.wks beside it: the one a NEW GAME replaced; resume.wks.bad: one\n"
+        "  $XDG_STATE_HOME/wirekeep/kept.wks  the kept game (default ~/.local/state/...);\n"
+        "    kept.prev.wks beside it: the one a NEW GAME replaced; kept.wks.bad: one\n"
         "    that could not be read, set aside\n"
         "\n"
         "Environment:\n"
@@ -496,16 +496,16 @@ void I_ReadSettings(int argc, char **argv)
             i_playbackpath = value();
         } else if (a == "--new") {
             i_newgame = true;
-        } else if (a == "--resume") {
+        } else if (a == "--continue" || a == "--resume") { // and its name of old
             // Named from where the game was started, before it moves to
             // its sound files.
-            i_resumearg = I_AbsolutePath(value());
+            i_continuearg = I_AbsolutePath(value());
         } else {
             BadUsage("unknown option '" + a + "'");
         }
     }
-    if (i_newgame && !i_resumearg.empty())
-        BadUsage("--new and --resume cannot go together");
+    if (i_newgame && !i_continuearg.empty())
+        BadUsage("--new and --continue cannot go together");
     if (i_recordpath && i_playbackpath)
         BadUsage("--record and --playback cannot go together");
 

@@ -73,7 +73,7 @@ for script in "$top"/tests/replays/*.txt; do
     [ "$png" = 0 ] || args="$args --png $frames:DIR/frame-$frames.png"
     # The second half's checkpoints, for the runs resumed from the middle.
     mid=$((frames * (checkpoints / 2) / checkpoints))
-    resumed="--frames $frames --script $script --resume $out/$name/a/split.wks"
+    resumed="--frames $frames --script $script --continue $out/$name/a/split.wks"
     i=$((checkpoints / 2))
     while [ "$i" -le "$checkpoints" ]; do
         k=$((frames * i / checkpoints))
@@ -81,7 +81,7 @@ for script in "$top"/tests/replays/*.txt; do
         [ "$k" = 0 ] || resumed="$resumed --frame $k:DIR/frame-$k.pgm"
         i=$((i + 1))
     done
-    [ "$split" = 0 ] || args="$args --suspend $mid:DIR/split.wks"
+    [ "$split" = 0 ] || args="$args --keep $mid:DIR/split.wks"
     args="$args --events DIR/events.txt"
 
     play() { # play SIDE ARGS COMMAND...

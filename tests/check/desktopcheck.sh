@@ -285,7 +285,7 @@ stop TERM
 set -- $(ended) 0 0 0
 kept=$1
 check "a game ended by SIGTERM is kept (frame $1, mode $2)" \
-    [ "$2" = 5 -a -s "$work/keep/wirekeep/resume.wks" ]
+    [ "$2" = 5 -a -s "$work/keep/wirekeep/kept.wks" ]
 start --config "$work/keep.ini"
 import -window "$win" "${WIREKEEP_CHECK_SHOT:-/tmp}/wirekeep-continue.png" 2>/dev/null || true
 press Return # CONTINUE

@@ -27,7 +27,7 @@ printf '# Recorded by wirekeep\n5 A\n' >"$d/plain.txt"
 printf '#! snapshot 0123abcd\n5 A\n' >"$d/demo.txt"
 printf '#! snapshot 0123abcd\n#! snapshot 0123ABCD\n5 A\n' >"$d/twice.txt"
 # shellcheck disable=SC2086
-if ! $tool --frames 3 --script "$d/plain.txt" --suspend "3:$d/good.wks" >/dev/null 2>&1; then
+if ! $tool --frames 3 --script "$d/plain.txt" --keep "3:$d/good.wks" >/dev/null 2>&1; then
     echo "oddinputs: the tool cannot write a snapshot: $tool" >&2
     exit 1
 fi
@@ -112,7 +112,7 @@ written "events into a pipe somebody reads" "0 music 0" --frames 5 --events "$d/
 refused "script a pipe" "script $d/fifo is not a regular file (a pipe)" \
     --frames 5 --script "$d/fifo"
 refused "resume a pipe" "$d/fifo is not a regular file (a pipe)" \
-    --frames 5 --resume "$d/fifo"
+    --frames 5 --continue "$d/fifo"
 refused "state into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
     --frames 5 --state "5:$d/fifo"
 refused "events into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
@@ -120,29 +120,29 @@ refused "events into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" 
 refused "png into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
     --frames 5 --png "5:$d/fifo"
 refused "snapshot into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
-    --frames 5 --suspend "5:$d/fifo"
+    --frames 5 --keep "5:$d/fifo"
 refused "script a folder" "script $d/folder is not a regular file (a folder)" \
     --frames 5 --script "$d/folder"
 refused "resume a folder" "$d/folder is not a regular file (a folder)" \
-    --frames 5 --resume "$d/folder"
+    --frames 5 --continue "$d/folder"
 refused "script a device" "script /dev/zero is not a regular file" \
     --frames 5 --script /dev/zero
 refused "resume a device" "/dev/zero is not a regular file" \
-    --frames 5 --resume /dev/zero
+    --frames 5 --continue /dev/zero
 refused "resume nothing" "$d/none.wks: No such file or directory" \
-    --frames 5 --resume "$d/none.wks"
+    --frames 5 --continue "$d/none.wks"
 refused "resume an empty file" "$d/empty.wks: empty" \
-    --frames 5 --resume "$d/empty.wks"
-refused "resume a script" "$d/plain.txt: not a Wirekeep snapshot" \
-    --frames 5 --resume "$d/plain.txt"
+    --frames 5 --continue "$d/empty.wks"
+refused "resume a script" "$d/plain.txt: not a Wirekeep kept game" \
+    --frames 5 --continue "$d/plain.txt"
 refused "resume a cut snapshot" "$d/cut.wks: cut short: 1000 bytes of" \
-    --frames 5 --resume "$d/cut.wks"
-refused "resume before the snapshot" "--frames 2 comes before the snapshot's frame 3" \
-    --frames 2 --resume "$d/good.wks"
-refused "a demo without its snapshot" "give its snapshot with --resume" \
+    --frames 5 --continue "$d/cut.wks"
+refused "resume before the snapshot" "--frames 2 comes before the kept game's frame 3" \
+    --frames 2 --continue "$d/good.wks"
+refused "a demo without its snapshot" "give the kept game with --continue" \
     --frames 5 --script "$d/demo.txt"
-refused "a demo with another snapshot" "is not the snapshot the script goes on from" \
-    --frames 5 --script "$d/demo.txt" --resume "$d/good.wks"
+refused "a demo with another snapshot" "is not the kept game the script goes on from" \
+    --frames 5 --script "$d/demo.txt" --continue "$d/good.wks"
 refused "a directive twice" "line 2: snapshot is given twice" \
     --frames 5 --script "$d/twice.txt"
 refused "events into a folder" "$d/folder is a folder" \

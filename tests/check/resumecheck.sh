@@ -6,7 +6,7 @@
 #
 #   1. NEW GAME, play with keys, close the window: the kept game is the
 #      straight replay's at the frame the game ended on;
-#   2. start again with --resume (a demo being recorded, the title offers
+#   2. start again with --continue (a demo being recorded, the title offers
 #      no CONTINUE: the demo must start as the replay tool starts): the game
 #      goes on at that frame (the picture is saved as resumed.png); play on,
 #      SIGTERM: kept as the straight replay of both runs' presses has it;
@@ -32,7 +32,7 @@ rm -rf "$work/config" "$work/state"
 mkdir -p "$work/config/wirekeep"
 # FASTEST, so that a wave comes within half a minute.
 echo "speed = 3" > "$work/config/wirekeep/wirekeep.ini"
-kept=$work/state/wirekeep/resume.wks
+kept=$work/state/wirekeep/kept.wks
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb=$!
 sleep 1
 openbox >/dev/null 2>&1 & wm=$!
@@ -59,7 +59,7 @@ frames() { sed -n 's/^wirekeep: ended after \([0-9]*\) frames.*/\1/p' "$work/$1.
 # run, without the line that stands for the frames before it.
 polls() { grep -v '^#' "$1" | grep -v 'the frames before it'; }
 same() { # same WHAT FILE SCRIPT FRAMES: FILE is the straight replay's snapshot
-    "$replay" --frames "$4" --script "$3" --suspend "$4:$work/straight.wks" \
+    "$replay" --frames "$4" --script "$3" --keep "$4:$work/straight.wks" \
         --png "$4:$work/$1-straight.png" > /dev/null
     if cmp -s "$2" "$work/straight.wks"; then
         echo "$1: the kept game is the straight replay's at frame $4, byte for byte"
@@ -88,7 +88,7 @@ cp "$kept" "$work/one.wks"
 same "closed window" "$kept" "$work/one.txt" "$n1"
 
 # 2. Back at that frame; play on, SIGTERM.
-start two --resume "$kept"
+start two --continue "$kept"
 import -window root "$work/resumed.png"
 press Right 0.5 z 0.2 Up 0.4 z 0.2
 sleep 2
@@ -100,7 +100,7 @@ same "SIGTERM" "$kept" "$work/straight-two.txt" "$n2"
 
 # 3. Back, on until a wave starts, then SIGKILL.
 cp "$kept" "$work/before-wave.wks"
-start three --resume "$kept"
+start three --continue "$kept"
 i=0
 while cmp -s "$kept" "$work/before-wave.wks" && [ $i -lt 120 ]; do
     sleep 0.5
@@ -112,7 +112,7 @@ kill -KILL $pid
 wait $pid 2>/dev/null || true
 # Killed: the demo is its temporary file, whole up to its last line.
 demo3=$(ls "$work"/.three.txt.* | head -1)
-start four --resume "$kept"
+start four --continue "$kept"
 kill -TERM $pid
 wait $pid || true
 n4=$(frames four)

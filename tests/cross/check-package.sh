@@ -386,7 +386,7 @@ stop() { # stop: a stop signal to the launcher; the game ends with it
     ! kill -0 "$qemu" 2>/dev/null || fail "the game ($qemu) runs on after the launcher ended"
     [ "$status" = 0 ] || fail "the launcher ended on a stop signal with status $status"
 }
-kept=$card/ports/wirekeep/conf/wirekeep/resume.wks
+kept=$card/ports/wirekeep/conf/wirekeep/kept.wks
 frame() { od -An -tu4 -j16 -N4 "$kept" | tr -d ' '; }
 
 # A new game: START on the title, then the hat moves the cursor.
@@ -417,7 +417,7 @@ grep -qx "pm_finish" "$pm/calls.txt" || fail "the launcher did not call pm_finis
 [ -f "$card/ports/wirekeep/conf/wirekeep/wirekeep.ini" ] || fail "no settings written on the stop signal"
 first=$(frame)
 # The cursor the hat moved, from the kept game (the native replay tool reads it).
-build/wirekeep-replay --resume "$kept" --frames $((first + 1)) --state $((first + 1)):"$dir/kept1.json" \
+build/wirekeep-replay --continue "$kept" --frames $((first + 1)) --state $((first + 1)):"$dir/kept1.json" \
     > "$dir/replay.txt" 2>&1 || { cat "$dir/replay.txt" >&2; fail "the kept game could not be read"; }
 # Where a new game's cursor starts: the native replay tool, START on the title.
 printf '60\n10 START\n200\n' > "$dir/new-game.txt"
@@ -473,7 +473,7 @@ sleep 3
 import -window root "$dir/pad-after-quit.png"
 stop
 fourth=$(frame)
-build/wirekeep-replay --resume "$kept" --frames $((fourth + 1)) --state $((fourth + 1)):"$dir/kept4.json" \
+build/wirekeep-replay --continue "$kept" --frames $((fourth + 1)) --state $((fourth + 1)):"$dir/kept4.json" \
     > "$dir/replay.txt" 2>&1 || { cat "$dir/replay.txt" >&2; fail "the kept game could not be read"; }
 python3 - "$dir/kept4.json" "$third" "$fourth" <<'PY' || fail "after Quit to OS the game did not go on in play"
 import json, sys

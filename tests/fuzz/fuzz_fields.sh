@@ -28,7 +28,7 @@ for cut in title-new-game.txt:20 menu-tour.txt:300 combat.txt:2000 combat.txt:60
     script=${cut%%:*} frame=${cut##*:}
     game="$out/fields-games/${script%.txt}-$frame.wks"
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$replay" --frames "$frame" \
-        --script "$top/tests/replays/$script" --suspend "$frame:$game" >/dev/null
+        --script "$top/tests/replays/$script" --keep "$frame:$game" >/dev/null
     echo "$game" >>"$out/fields-games/list"
 done
 # Seeds: a game as it is; in the fights (games 2, 3 and 4), the line pool

@@ -24,7 +24,7 @@ clang++ -std=c++20 -g -O2 -Wall -Wextra -Werror -Wno-unused-parameter \
 replay="$top/build/wirekeep-replay"
 if [ -x "$replay" ]; then
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$replay" --frames 30 \
-        --script "$top/tests/replays/menu-tour.txt" --suspend "30:$out/seed.wks" >/dev/null
+        --script "$top/tests/replays/menu-tour.txt" --keep "30:$out/seed.wks" >/dev/null
     { printf '\000'; head -c 1000 "$out/seed.wks"; } >"$out/snapshot-corpus/head"
 fi
 printf '\001\024\000\000\006' >"$out/snapshot-corpus/patch-mode"

@@ -434,8 +434,8 @@ function nativeResume(tool, out, file, n, k, tag) {
     const sfile = path.join(out, tag + '.txt'), png = path.join(out, tag + '-native.png');
     const pgm = path.join(out, tag + '-native.pgm'), wks = path.join(out, tag + '-native.wks');
     fs.writeFileSync(sfile, k + '\n');
-    execFileSync(tool, ['--resume', file, '--script', sfile, '--frames', String(k), '--png', n + ':' + png,
-                        '--frame', n + ':' + pgm, '--suspend', k + ':' + wks]);
+    execFileSync(tool, ['--continue', file, '--script', sfile, '--frames', String(k), '--png', n + ':' + png,
+                        '--frame', n + ':' + pgm, '--keep', k + ':' + wks]);
     const plte = readPalette(png), idx = readPGM(pgm);
     const rgb = Buffer.alloc(320 * 240 * 3);
     for (let i = 0; i < 320 * 240; i++)
@@ -481,7 +481,7 @@ async function continueByTouch(a, page, file, kept, tag) {
           `${tag}: a tap of START on the title goes on with the kept game, running (paused ${run[0]}, ` +
           `sound ${run[1]}): at frame ${at}, ${at - kept.frame} frames after the kept one`);
     check(bad === 0 && same, `${tag}: the canvas is the native replay's frame ${at} of the kept game ` +
-          `(--resume, nothing pressed: ${bad} of 76800 pixels differ); the game the pause keeps at frame ` +
+          `(--continue, nothing pressed: ${bad} of 76800 pixels differ); the game the pause keeps at frame ` +
           `${p[1]} is the native tool's, byte for byte (${same ? 'the same' : 'not the same'})`);
     await screenshot(page, path.join(a.out, tag + '.png'));
 }

@@ -2,11 +2,11 @@
 // writes what it shows, what it plays and what it holds.
 //
 //   wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...
-//                   [--png K:FILE]... [--suspend K:FILE]... [--resume FILE]
+//                   [--png K:FILE]... [--keep K:FILE]... [--continue FILE]
 //                   [--events FILE] [--timedemo] [--sdl-video]
 //
 // Frame numbers count from the game's first frame, also in a game resumed
-// from a snapshot: the script's polls before the snapshot's frame are
+// from a snapshot: the script's polls before the kept game's frame are
 // skipped, so the same arguments give the same files whether a run was cut
 // in two or not.
 //
@@ -54,14 +54,14 @@ Script script;
 std::vector<Output> outputs;
 std::string eventspath, events;
 std::string scriptpath;
-std::string resumepath;
+std::string continuepath;
 int32_t lastmode;
 bool timedemo, sdlvideo;
 std::vector<std::string> failures;
 
 const char usage[] =
     "usage: wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...\n"
-    "                       [--png K:FILE]... [--suspend K:FILE]... [--resume FILE]\n"
+    "                       [--png K:FILE]... [--keep K:FILE]... [--continue FILE]\n"
     "                       [--events FILE] [--timedemo] [--sdl-video]\n";
 
 [[noreturn]] void Usage(const std::string &problem)
@@ -214,12 +214,12 @@ void ParseArguments(int argc, char **argv)
             outputs.push_back(ParseOutput(OUT_FRAME, "--frame", value()));
         } else if (a == "--png") {
             outputs.push_back(ParseOutput(OUT_PNG, "--png", value()));
-        } else if (a == "--suspend") {
-            outputs.push_back(ParseOutput(OUT_SNAPSHOT, "--suspend", value()));
-        } else if (a == "--resume") {
-            resumepath = FromStart(value());
-            if (resumepath.empty())
-                Usage("--resume needs a file name");
+        } else if (a == "--keep" || a == "--suspend") { // and their names of old
+            outputs.push_back(ParseOutput(OUT_SNAPSHOT, "--keep", value()));
+        } else if (a == "--continue" || a == "--resume") {
+            continuepath = FromStart(value());
+            if (continuepath.empty())
+                Usage("--continue needs a file name");
         } else if (a == "--events") {
             eventspath = FromStart(value());
             if (eventspath.empty())
@@ -261,7 +261,7 @@ void CheckOutputs()
 
 //
 // Resume: the game of a snapshot in place of a new one. Its options are in
-// it; the script goes on at the snapshot's frame. A script recorded in a
+// it; the script goes on at the kept game's frame. A script recorded in a
 // resumed game names the snapshot it goes on from, and is played from that
 // one only.
 //
@@ -273,17 +273,17 @@ void CheckOutputs()
 //
 void Resume()
 {
-    std::string bytes, why = I_ReadInput(resumepath, SNAPSHOTBYTES, bytes);
+    std::string bytes, why = I_ReadInput(continuepath, SNAPSHOTBYTES, bytes);
     uint32_t frame = 0;
     const bool startup = why.empty() && SnapshotFrame(bytes, frame) && frame == 0;
     if (startup && !script.fromsnapshot)
         ApplyOptions(script.options);
     if (why.empty() && !ResumeGame(bytes, why))
-        why = resumepath + ": " + why;
+        why = continuepath + ": " + why;
     // A plain script is played on from any snapshot: the split runs cut one.
     if (why.empty() && script.fromsnapshot)
-        why = ScriptResumeProblem(script, scriptpath, "--resume " + resumepath,
-                                  SnapshotChecksum(bytes));
+        why = ScriptContinueProblem(script, scriptpath, "--continue " + continuepath,
+                                    SnapshotChecksum(bytes));
     if (!why.empty()) {
         Complain(why);
         exit(2);
@@ -294,12 +294,12 @@ void Resume()
     for (const Output &o : outputs) {
         if (o.frame < count) {
             Complain(std::string(o.option) + " " + std::to_string(o.frame) + ":" + o.path +
-                     " comes before the snapshot's frame " + std::to_string(count));
+                     " comes before the kept game's frame " + std::to_string(count));
             early = true;
         }
     }
     if (maxframes < count) {
-        Complain("--frames " + std::to_string(maxframes) + " comes before the snapshot's frame " +
+        Complain("--frames " + std::to_string(maxframes) + " comes before the kept game's frame " +
                  std::to_string(count));
         early = true;
     }
@@ -331,10 +331,10 @@ int main(int argc, char **argv)
     I_FindDataDir(argv[0]);
     InitGameCore();
     InitGame();
-    if (!resumepath.empty()) {
+    if (!continuepath.empty()) {
         Resume();
     } else if (script.fromsnapshot) {
-        Complain("the script goes on from a kept game: give its snapshot with --resume");
+        Complain("the script goes on from a kept game: give the kept game with --continue");
         exit(2);
     } else {
         ApplyOptions(script.options); // the script's "#!" options, before the first frame

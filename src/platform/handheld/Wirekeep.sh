@@ -96,7 +96,7 @@ echo "Wirekeep: settings and log $where"
 # The settings file goes to $XDG_CONFIG_HOME/wirekeep/wirekeep.ini.
 export XDG_CONFIG_HOME="$keep"
 export XDG_DATA_HOME="$keep"
-# The game in progress, kept between runs: $XDG_STATE_HOME/wirekeep/resume.wks.
+# The game in progress, kept between runs: $XDG_STATE_HOME/wirekeep/kept.wks.
 export XDG_STATE_HOME="$keep"
 export WIREKEEP_DATA="$GAMEDIR/data"
 # sdl12-compat comes with the game; SDL 2 and the C library are the firmware's.

@@ -1,6 +1,6 @@
 // A game kept between runs on the desktop and the handheld.
 
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,18 +16,18 @@
 #include "platform/i_file.h"
 
 bool i_newgame;
-std::string i_resumearg;
+std::string i_continuearg;
 void (*i_keepnow)();
 
 std::string I_KeptGamePath()
 {
     const char *state = getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
-        return std::string(state) + "/wirekeep/resume.wks";
+        return std::string(state) + "/wirekeep/kept.wks";
     const char *home = getenv("HOME");
     if (!home || home[0] != '/')
         return "";
-    return std::string(home) + "/.local/state/wirekeep/resume.wks";
+    return std::string(home) + "/.local/state/wirekeep/kept.wks";
 }
 
 std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string &bytes,
@@ -52,6 +52,25 @@ bool I_SameFile(const std::string &a, const std::string &b)
            sa.st_ino == sb.st_ino;
 }
 
+// The first releases kept the game as resume.wks, and the one a new game
+// replaced as resume.prev.wks: a player's game under those names goes on
+// under today's, where none is kept yet.
+static void TakeOverOldNames(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    if (path.compare(slash + 1, std::string::npos, "kept.wks") != 0)
+        return;
+    const std::string folder = path.substr(0, slash + 1);
+    static const char *const names[][2] = {{"resume.wks", "kept.wks"},
+                                           {"resume.prev.wks", "kept.prev.wks"}};
+    for (const auto &n : names) {
+        std::string from = folder + n[0], to = folder + n[1];
+        if (I_Missing(to) && !I_Missing(from) && rename(from.c_str(), to.c_str()) != 0)
+            fprintf(stderr, "wirekeep: can't rename %s to %s: %s\n", I_Printable(from).c_str(),
+                    I_Printable(to).c_str(), strerror(errno));
+    }
+}
+
 //
 // The claim is a lock on PATH.lock, held by an open descriptor until the
 // process ends (the system lets go of it however the process ends, a kill
@@ -71,6 +90,7 @@ bool I_ClaimKeptGame(const std::string &path)
         return true;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         claimed = path;
+        TakeOverOldNames(path);
         return true; // held until exit
     }
     close(fd);

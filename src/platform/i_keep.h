@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-// $XDG_STATE_HOME/wirekeep/resume.wks (~/.local/state/wirekeep/ when unset;
+// $XDG_STATE_HOME/wirekeep/kept.wks (~/.local/state/wirekeep/ when unset;
 // the handheld's launcher points XDG_STATE_HOME into its own folder). Empty
 // where no game can be kept (no HOME either).
 std::string I_KeptGamePath();
@@ -13,12 +13,13 @@ bool I_SameFile(const std::string &a, const std::string &b);
 // Claims the kept game for this process, until it ends: false when another
 // game that is running holds it (both would write the one file). A claim
 // that cannot be made at all (a folder that cannot be written) is no
-// hindrance: the writes will say why.
+// hindrance: the writes will say why. A claim made on the usual file takes
+// over a game kept under the first releases' names (resume.wks).
 bool I_ClaimKeptGame(const std::string &path);
 
-extern bool i_newgame;          // --new: start at the title; the kept game stays
-extern std::string i_resumearg; // --resume FILE, made absolute; empty when not given
-                                // (only read: the game goes on being kept in the usual place)
+extern bool i_newgame;            // --new: start at the title; the kept game stays
+extern std::string i_continuearg; // --continue FILE, made absolute; empty when not given
+                                  // (only read: the game goes on being kept in the usual place)
 
 // Reads the kept game, at most maxbytes. "" with the bytes; else why not
 // ("can't read PATH: reason"); missing is set when there is no file at all.

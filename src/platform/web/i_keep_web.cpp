@@ -7,14 +7,14 @@
 // is not closed the way a program ends, so the page asks for the game to be
 // kept when it pauses, is hidden or is left, besides the game's own moments.
 
-#include "platform/i_resume.h"
+#include "platform/i_keep.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 
 bool i_newgame;
-std::string i_resumearg;
+std::string i_continuearg;
 void (*i_keepnow)();
 
 // The JavaScript below is the browser's, not C++: clang-format would split
@@ -76,7 +76,7 @@ std::string I_ReadKeptGame(const std::string &path, size_t maxbytes, std::string
     if (missing)
         return "no game kept under " + path;
     if ((size_t)n > maxbytes)
-        return "the game kept under " + path + " is larger than a snapshot";
+        return "the game kept under " + path + " is larger than a kept game";
     bytes.resize((size_t)n);
     WebLoadKept(path.c_str(), bytes.data(), n);
     return "";
