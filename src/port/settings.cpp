@@ -229,27 +229,23 @@ static std::string SettingHeading(const I_Setting &d)
 }
 
 //
-// The text in lines of at most 79 characters, each after the first indented
-// so far; the first goes on from column at (on a line of its own, indented,
-// when that is past the indent).
+// The text in lines of at most 79 characters, each after the first begun
+// with lead. The first goes on from column at, padded with blanks to the
+// lead's width; from column 0 it begins with the lead too, and where no
+// blank would be left before it, it goes on a line of its own.
 //
-static std::string Wrap(const std::string &text, size_t indent, size_t at)
+static std::string Wrap(const std::string &text, const std::string &lead, size_t at)
 {
-    std::string out, pad(indent, ' ');
-    size_t col;
-    if (at >= indent) {
-        out = "\n" + pad;
-        col = indent;
-    } else {
-        out = std::string(indent - at, ' ');
-        col = indent;
-    }
+    std::string out = at == 0             ? lead
+                      : at >= lead.size() ? "\n" + lead
+                                          : std::string(lead.size() - at, ' ');
+    size_t col = lead.size();
     std::istringstream words(text);
     bool first = true;
     for (std::string w; words >> w; first = false) {
         if (!first && col + 1 + w.size() > 79) {
-            out += "\n" + pad;
-            col = indent;
+            out += "\n" + lead;
+            col = lead.size();
         } else if (!first) {
             out += " ";
             col++;
@@ -265,10 +261,8 @@ std::string I_SettingsHelp()
     std::string o =
         "Settings, one 'name = value' a line in the settings file ('#' or ';' starts a\n"
         "comment):\n";
-    for (const I_Setting &d : i_settingtable) {
-        std::string def = I_SettingDefault(d);
-        o += "  " + SettingHeading(d) + "\n" + Wrap(d.help, 6, 0);
-    }
+    for (const I_Setting &d : i_settingtable)
+        o += "  " + SettingHeading(d) + "\n" + Wrap(d.help, "      ", 0);
     return o;
 }
 
@@ -278,7 +272,8 @@ static std::string SettingOptionsHelp()
     std::string o;
     for (const I_Setting &d : i_settingtable)
         if (*d.option)
-            o += std::string("  ") + d.option + Wrap(d.optionhelp, 20, 2 + strlen(d.option));
+            o += std::string("  ") + d.option +
+                 Wrap(d.optionhelp, std::string(20, ' '), 2 + strlen(d.option));
     return o;
 }
 
@@ -293,7 +288,7 @@ static std::string SettingsText(const I_Settings &s)
     o << "# Wirekeep's settings, written when the game ends. One 'name = value' a line;\n"
          "# '#' or ';' starts a comment. 'wirekeep --help' and the man page list them.\n";
     for (const I_Setting &d : i_settingtable) {
-        o << "\n# " << SettingHeading(d) << ": " << d.help << "\n";
+        o << "\n# " << SettingHeading(d) << "\n" << Wrap(d.help, "#   ", 0);
         if (d.type == I_KEYS) {
             for (int b = 0; b < JB_COUNT; b++)
                 o << KeySetting(b) << " =" << (KeyList(b).empty() ? "" : " " + KeyList(b)) << "\n";
