@@ -20,23 +20,24 @@ struct I_GameOptions {
     int volume = -1; // 0 .. 127
 };
 
+// The port's settings beside them, each at the table's default until read.
 struct I_Settings {
     I_GameOptions game;
-    int scale = 0; // the window's whole factor; 0: the default
+    int scale = 0; // the window's whole factor; 0: 3, or what fits the screen
     int fullscreen = 0;
     int pauseonfocusloss = 0;
-    constexpr I_Settings(); // every port setting at its default, the game's options none
+    constexpr I_Settings();
 };
 
 //
 // Every setting of the settings file, in one table: the game's options and
 // the port's own. Reading the file, writing only what changed, the page's
-// stored options, the settings part of --help and of the man page (made from
-// this table at build time by data/manpage.cmake, which reads the rows as
-// they stand here: one string a field, no ';') all go by it, so that a row
-// added here is read, written and listed everywhere. A new setting needs a
-// field in I_Settings (or I_GameOptions) and what it does where it is used;
-// nothing else names it.
+// stored options, the settings part of --help and of the man page (made
+// from this table at build time by data/manpage.cmake, which reads the rows
+// as they stand here: strings in double quotes, numbers, no ';') all go by
+// it, so that a row added here is read, written and listed everywhere. A
+// new setting needs a field in I_Settings (or I_GameOptions) and what it
+// does where it is used; nothing else names it.
 //
 enum I_SettingType {
     I_NUMBER, // a whole number from lo to hi
