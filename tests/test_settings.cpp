@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include "platform/i_input.h"
+#include "platform/i_video.h"
 #include "port/settings.h"
+#include "port/settings_lines.h"
 #include "testproc.h"
 #include "testutil.h"
 
@@ -145,14 +147,14 @@ namespace fs = std::filesystem;
 struct SettingsFiles : ::testing::Test {
     void TearDown() override { I_ResetKeys(); }
 
-    static std::string Start(const std::string &path)
+    static std::string Start(const std::string &path, const char *option = nullptr)
     {
         I_ResetKeys();
         i_settings = I_Settings();
         std::string config = path;
-        const char *argv[] = {"wirekeep", "--config", config.c_str(), nullptr};
+        const char *argv[] = {"wirekeep", "--config", config.c_str(), option, nullptr};
         testing::internal::CaptureStderr();
-        I_ReadSettings(3, const_cast<char **>(argv));
+        I_ReadSettings(option ? 4 : 3, const_cast<char **>(argv));
         return testing::internal::GetCapturedStderr();
     }
 };
@@ -214,6 +216,41 @@ TEST_F(SettingsFiles, OnlyWhatChangedIsRewritten)
             EXPECT_EQ(now.st_ino, was.st_ino) << c.harm << ": written although nothing changed";
         }
         EXPECT_EQ(Listing(dir), std::vector<std::string>{"wirekeep.ini"}) << c.harm;
+    }
+}
+
+// Full screen is saved as the player left it with Alt+Enter or F11; the
+// command line alone changes nothing in the file.
+TEST_F(SettingsFiles, FullScreenIsSavedAsThePlayerLeftIt)
+{
+    const struct {
+        const char *harm;
+        std::string before;
+        const char *option; // on the command line, or null
+        bool switched;      // the player pressed F11 once
+        std::string after;  // "" for: the file untouched (the same inode)
+    } cases[] = {
+        {"F11WasForgotten", "fullscreen = 0 # mine\n", nullptr, true, "fullscreen = 1 # mine\n"},
+        {"TheCommandLineWasSaved", "fullscreen = 0\n", "--fullscreen", false, ""},
+        {"TheCommandLineWasSavedTheOtherWay", "fullscreen = 1\n", "--window", false, ""},
+        {"F11BackFromTheCommandLineWasLost", "fullscreen = 1\n", "--fullscreen", true,
+         "fullscreen = 0\n"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CaseDir(c.harm), path = dir + "/wirekeep.ini";
+        WriteFile(path, c.before);
+        struct stat was;
+        stat(path.c_str(), &was);
+        Start(path, c.option);
+        if (c.switched)
+            i_fullscreen = !i_fullscreen;
+        EXPECT_TRUE(I_WriteSettings(defaults, defaults)) << c.harm;
+        EXPECT_EQ(ReadFile(path), c.after.empty() ? c.before : c.after) << c.harm;
+        struct stat now;
+        stat(path.c_str(), &now);
+        if (c.after.empty()) {
+            EXPECT_EQ(now.st_ino, was.st_ino) << c.harm << ": written although nothing changed";
+        }
     }
 }
 
@@ -312,6 +349,10 @@ TEST_F(SettingsFiles, WhatIsReadAndWhatIsSaid)
          "key_up = w\nvolume = 3\n",
          {":1: key 'w' now drives UP instead of R, which has no key left"},
          3},
+        {"AByteOrderMarkSpoiledTheFirstLine", "\xef\xbb\xbfvolume = 5\n", {}, 5},
+        {"AWindowsLineEndWasReadIntoTheValue", "volume = 6\r\n", {}, 6},
+        {"AColonWasNotTakenForAnEquals", "volume: 8\n", {}, 8},
+        {"ALineWithoutANameWasTaken", "= 9\nvolume = 10\n", {":1: unknown setting ''"}, 10},
         {"EighteenButtonsOnOneKeyLeftSeventeenSilentlyUnbound",
          "key_l = z\nkey_r = z\n",
          {":1: key 'z' now drives L instead of A", ":2: key 'z' now drives R instead of L"},
@@ -501,6 +542,223 @@ TEST(SettingsGame, AKilledSavesTemporaryFileGoesAtTheNextStart)
     EXPECT_EQ(Listing(dir + "/wirekeep"), std::vector<std::string>{"wirekeep.ini"});
     EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
     EXPECT_EQ(ReadFile(dir + "/wirekeep/wirekeep.ini"), "speed = 1\n");
+}
+
+} // namespace
+
+// The table of settings: every row read, refused out of its range, written,
+// edited and listed in --help and the man page, by its row alone.
+namespace {
+
+// A setting's heading and help as --help or the man page shows them.
+struct Listed {
+    std::string heading, text;
+};
+
+// --help's settings part: each heading indented two, its help lines six.
+std::vector<Listed> HelpSettings(const std::string &help)
+{
+    std::vector<Listed> listed;
+    size_t at = help.find("\nSettings,");
+    if (at == std::string::npos)
+        return listed;
+    std::istringstream in(help.substr(at + 1));
+    for (std::string line; std::getline(in, line) && !line.empty();) {
+        if (line.rfind("      ", 0) == 0 && !listed.empty())
+            listed.back().text += (listed.back().text.empty() ? "" : " ") + line.substr(6);
+        else if (line.rfind("  ", 0) == 0)
+            listed.push_back({line.substr(2), ""});
+    }
+    return listed;
+}
+
+// An option's help in --help: after the option on its line, or on the
+// lines below indented twenty.
+std::string HelpOption(const std::string &help, const std::string &option)
+{
+    size_t at = help.find("\n  " + option + " ");
+    if (at == std::string::npos)
+        at = help.find("\n  " + option + "\n");
+    if (at == std::string::npos)
+        return "(not listed)";
+    std::istringstream in(help.substr(at + 3 + option.size()));
+    std::string text, line;
+    std::getline(in, line);
+    text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    while (std::getline(in, line) && line.rfind(std::string(20, ' '), 0) == 0)
+        text += (text.empty() ? "" : " ") + line.substr(20);
+    return text;
+}
+
+// troff's text as read: font changes gone, escapes undone.
+std::string Roman(std::string s)
+{
+    for (const char *f : {"\\fB", "\\fR", "\\fI"})
+        for (size_t at; (at = s.find(f)) != std::string::npos;)
+            s.erase(at, 3);
+    for (size_t at = 0; (at = s.find('\\', at)) != std::string::npos; at++)
+        s.replace(at, 2, s[at + 1] == 'e' ? "\\" : s.substr(at + 1, 1));
+    return s;
+}
+
+// The entries (.TP, a heading line, text lines) of a man page's section.
+std::vector<Listed> ManEntries(const std::string &page, const std::string &section)
+{
+    std::vector<Listed> listed;
+    std::istringstream in(page);
+    bool inside = false, heading = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH", 0) == 0) {
+            inside = line == ".SH " + section;
+        } else if (!inside) {
+        } else if (line == ".TP") {
+            heading = true;
+        } else if (heading) {
+            listed.push_back({Roman(line), ""});
+            heading = false;
+        } else if (!listed.empty() && line[0] != '.') {
+            listed.back().text += (listed.back().text.empty() ? "" : " ") + Roman(line);
+        }
+    }
+    return listed;
+}
+
+std::string Sentence(std::string s)
+{
+    s[0] = static_cast<char>(toupper(static_cast<unsigned char>(s[0])));
+    return s + ".";
+}
+
+TEST(SettingsTable, HelpAndTheManPageListEverySettingAsTheTableHasIt)
+{
+    std::string help = Shell(CaseDir("help"), std::string(WIREKEEP_GAME) + " --help").out;
+    std::string page = ReadFile(WIREKEEP_MAN_PAGE);
+    std::vector<Listed> inhelp = HelpSettings(help), inman = ManEntries(page, "SETTINGS");
+    const size_t rows = std::size(i_settingtable);
+    ASSERT_EQ(inhelp.size(), rows) << help;
+    ASSERT_EQ(inman.size(), rows) << page;
+    std::vector<Listed> manoptions = ManEntries(page, "OPTIONS");
+    for (size_t i = 0; i < rows; i++) {
+        const I_Setting &d = i_settingtable[i];
+        std::string name = d.type == I_KEYS ? std::string(d.name) + "BUTTON" : d.name;
+        std::string def = I_SettingDefault(d);
+        std::string heading =
+            name + " = " + I_SettingValues(d) + (def.empty() ? "" : " (default " + def + ")");
+        EXPECT_EQ(inhelp[i].heading, heading);
+        EXPECT_EQ(inhelp[i].text, d.help);
+        EXPECT_EQ(inman[i].heading, heading);
+        EXPECT_EQ(inman[i].text, Sentence(d.help));
+        if (!*d.option)
+            continue;
+        EXPECT_EQ(HelpOption(help, d.option), d.optionhelp) << d.option;
+        auto it = std::find_if(manoptions.begin(), manoptions.end(),
+                               [&](const Listed &l) { return l.heading == d.option; });
+        ASSERT_NE(it, manoptions.end()) << d.option << " is not in the man page";
+        EXPECT_EQ(it->text, Sentence(d.optionhelp)) << d.option;
+    }
+}
+
+// The generated man page is the written one with the lists put in, and
+// nothing of it lost.
+TEST(SettingsTable, TheManPagesOwnTextIsKept)
+{
+    std::string in = ReadFile(std::string(WIREKEEP_TEST_DIR) + "/../data/wirekeep.6.in");
+    std::string page = ReadFile(WIREKEEP_MAN_PAGE);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = in.find('@', from)) != std::string::npos;) {
+        parts.push_back(in.substr(from, at - from));
+        from = in.find('@', at + 1) + 1;
+        ASSERT_NE(from, 0u) << "an unclosed marker";
+    }
+    parts.push_back(in.substr(from));
+    ASSERT_EQ(parts.size(), 3u) << "the two lists' markers";
+    size_t at = 0;
+    for (const std::string &part : parts) {
+        at = page.find(part, at);
+        ASSERT_NE(at, std::string::npos) << "lost from the man page:\n" << part;
+        at += part.size();
+    }
+    EXPECT_EQ(at, page.size());
+    EXPECT_EQ(page.find('@'), std::string::npos);
+}
+
+// A value of the setting's range that is not its default.
+int Other(const I_Setting &d)
+{
+    return d.def == d.hi ? d.lo : d.hi;
+}
+
+TEST(SettingsTable, EverySettingIsReadRefusedOutOfItsRangeEditedAndWritten)
+{
+    I_Settings all;
+    for (const I_Setting &d : i_settingtable) {
+        if (d.type == I_KEYS) // the keys have tests of their own
+            continue;
+        SCOPED_TRACE(d.name);
+        const std::string name = d.name, v = std::to_string(Other(d));
+        I_Settings s;
+        EXPECT_EQ(I_ParseSettings("t.ini", "# " + name + "\n" + name + " = " + v + "\n", s),
+                  std::vector<std::string>{});
+        EXPECT_EQ(std::to_string(I_SettingValue(d, s)), v);
+        for (int bad : {d.lo - 1, d.hi + 1}) {
+            I_Settings r;
+            int before = I_SettingValue(d, r);
+            std::string b = std::to_string(bad);
+            EXPECT_EQ(I_ParseSettings("t.ini", name + " = " + b + "\n", r),
+                      std::vector<std::string>{"t.ini:1: bad value '" + b + "' for " + name + " (" +
+                                               std::to_string(d.lo) + " to " +
+                                               std::to_string(d.hi) + ")"});
+            EXPECT_EQ(I_SettingValue(d, r), before);
+        }
+        // Changed, it alone is rewritten, in its place, with its comment.
+        I_SettingChanges changes = I_ChangedSettings(I_Settings(), s);
+        EXPECT_EQ(changes, (I_SettingChanges{{name, v}}));
+        std::string text =
+            "# mine\r\n" + name + " = " + std::to_string(d.def) + " ; was\nfoo = 1\n";
+        EXPECT_EQ(I_EditSettings(text, changes),
+                  "# mine\r\n" + name + " = " + v + " ; was\nfoo = 1\n");
+        I_SettingValue(d, all) = Other(d);
+    }
+    // Every setting away from its default, written whole, reads back.
+    std::string path = TempPath("table/wirekeep.ini");
+    ASSERT_TRUE(I_SaveSettings(path, all));
+    I_Settings back;
+    EXPECT_EQ(I_LoadSettings(path, back), std::vector<std::string>{}) << ReadFile(path);
+    for (const I_Setting &d : i_settingtable) {
+        if (d.type != I_KEYS) {
+            EXPECT_EQ(I_SettingValue(d, back), Other(d)) << d.name << "\n" << ReadFile(path);
+        }
+    }
+    I_ResetKeys();
+}
+
+//
+// The first file a game writes holds every setting, at the table's default:
+// the game's own start values are the defaults the table gives, --help and
+// the man page show.
+//
+TEST(SettingsGame, TheFirstFileHoldsEverySettingAtItsDefault)
+{
+    std::string dir = CaseDir("ADefaultWasListedWrong");
+    Background game(dir, "env XDG_CONFIG_HOME=" + dir + " WIREKEEP_DEBUG=1 " + WIREKEEP_GAME);
+    ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
+        << game.Err();
+    EXPECT_EQ(game.Stop(SIGTERM), 0) << game.Err();
+    std::string text = ReadFile(dir + "/wirekeep/wirekeep.ini");
+    I_Settings s;
+    EXPECT_EQ(I_ParseSettings("t.ini", text, s), std::vector<std::string>{}) << text;
+    for (const I_Setting &d : i_settingtable) {
+        if (d.type == I_KEYS) {
+            EXPECT_EQ(Count(text, std::string("\n") + d.name), JB_COUNT) << text;
+            continue;
+        }
+        EXPECT_NE(text.find("\n" + std::string(d.name) + " = " + std::to_string(d.def) + "\n"),
+                  std::string::npos)
+            << d.name << "\n"
+            << text;
+    }
+    I_ResetKeys();
 }
 
 } // namespace

@@ -1,17 +1,18 @@
-// The desktop's settings file (read with inih) and command line.
+// The desktop's settings file and command line, both driven by the table
+// of settings (settings.h).
 
 #include "port/settings.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_keep.h"
 #include "platform/i_video.h"
+#include "port/settings_lines.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ini.h>
 #include <sstream>
 
 #ifndef WIREKEEP_VERSION
@@ -31,21 +32,18 @@ static std::string settingstext;
 static bool settingsexisted, settingsrefused;
 static std::string startkeys[JB_COUNT]; // each button's keys after reading, as written
 
-// A console button's key line in the file: key_ and its name in lower case.
+// A console button's key line in the file: the keys' row's name (key_) and
+// the button's name in lower case.
 static std::string KeySetting(int button)
 {
-    std::string name = "key_";
+    std::string name;
+    for (const I_Setting &d : i_settingtable)
+        if (d.type == I_KEYS)
+            name = d.name;
     for (const char *c = i_buttonnames[button]; *c; c++)
         name += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
     return name;
 }
-
-// The window's settings, beside the game's own options.
-static const I_Field<I_Settings> windowfields[] = {
-    {"scale", &I_Settings::scale, 0, 1000},
-    {"fullscreen", &I_Settings::fullscreen, 0, 1},
-    {"pause_on_focus_loss", &I_Settings::pauseonfocusloss, 0, 1},
-};
 
 std::string I_DefaultSettingsPath()
 {
@@ -57,26 +55,6 @@ std::string I_DefaultSettingsPath()
     else
         base = ".";
     return base + "/wirekeep/wirekeep.ini";
-}
-
-// A whole number from lo to hi, the whole string.
-static bool ParseInt(const char *s, int lo, int hi, int &out)
-{
-    if (!*s)
-        return false;
-    char *end = nullptr;
-    errno = 0;
-    long v = strtol(s, &end, 10);
-    if (*end || errno || v < lo || v > hi)
-        return false;
-    out = (int)v;
-    return true;
-}
-
-static std::string Trim(const std::string &s)
-{
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
 struct Reading {
@@ -107,30 +85,10 @@ static void NoteTakenKeys(Reading *r, int button, const int *keys, int n)
 // One "name = value" line. Returns 0 with the reason in r->problem when the
 // line cannot be used.
 //
-static int OnSetting(void *user, const char *section, const char *name, const char *value)
+static int OnSetting(Reading *r, const std::string &name, const std::string &value)
 {
-    Reading *r = static_cast<Reading *>(user);
-    I_Settings &s = *r->s;
-    struct Number {
-        const char *name;
-        int *field;
-        int lo, hi;
-    };
-    std::vector<Number> numbers;
-    for (const I_OptionField &f : i_optionfields)
-        numbers.push_back({f.name, &(s.game.*(f.field)), f.lo, f.hi});
-    for (const I_Field<I_Settings> &f : windowfields)
-        numbers.push_back({f.name, &(s.*(f.field)), f.lo, f.hi});
-    for (const Number &n : numbers) {
-        if (strcmp(name, n.name) != 0)
-            continue;
-        if (!ParseInt(value, n.lo, n.hi, *n.field)) {
-            r->problem = std::string("bad value '") + value + "' for " + name + " (" +
-                         std::to_string(n.lo) + " to " + std::to_string(n.hi) + ")";
-            return 0;
-        }
-        return 1;
-    }
+    if (const I_Setting *d = I_FindSetting(name))
+        return I_SetSetting(*d, *r->s, value, r->problem);
     for (int b = 0; b < JB_COUNT; b++) {
         if (KeySetting(b) != name)
             continue;
@@ -138,14 +96,14 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
         std::stringstream list(value);
         std::string word;
         while (std::getline(list, word, ',')) {
-            word = Trim(word);
+            word = I_TrimSetting(word);
             int k = I_KeyFromName(word.c_str());
             if (k < 0) {
                 r->problem = "no key is called '" + word + "'";
                 return 0;
             }
             if (n == 16) {
-                r->problem = std::string("too many keys for ") + name;
+                r->problem = "too many keys for " + name;
                 return 0;
             }
             keys[n++] = k;
@@ -159,39 +117,18 @@ static int OnSetting(void *user, const char *section, const char *name, const ch
         }
         return 1;
     }
-    r->problem = std::string("unknown setting '") + name + "'";
+    r->problem = "unknown setting '" + name + "'";
     return 0;
 }
 
-// Where a comment after the line's value begins: at the first '#' or ';'
-// after the '=' (no key's name holds either), or npos.
-static size_t CommentStart(const std::string &line)
-{
-    size_t eq = line.find_first_of("=:");
-    return eq == std::string::npos ? eq : line.find_first_of("#;", eq + 1);
-}
-
 //
-// inih reads lines of any length: its heap buffer grows up to the file's own
-// limit, so that no saved line is ever split in two.
-//
-static void SetUpInih()
-{
-    ini_use_stack = false;
-    ini_allow_realloc = true;
-    ini_max_line = static_cast<int>(I_MAXSETTINGSBYTES) + 3;
-}
-
-//
-// The text is read a line at a time, each line parsed by inih on its own, so
-// that every bad line gives its own warning with its number and the rest is
-// still used. The file has no sections. A file of junk gives only the first
-// warnings and a count of the rest.
+// The text is read a line at a time, so that every bad line gives its own
+// warning with its number and the rest is still used. A file of junk gives
+// only the first warnings and a count of the rest.
 //
 std::vector<std::string> I_ParseSettings(const std::string &path, const std::string &text,
                                          I_Settings &s)
 {
-    SetUpInih();
     std::vector<std::string> warnings;
     std::istringstream f(text);
     std::string line, where = I_Printable(path);
@@ -200,22 +137,18 @@ std::vector<std::string> I_ParseSettings(const std::string &path, const std::str
         if (++bad <= I_MAXSETTINGSWARNINGS)
             warnings.push_back(where + ":" + std::to_string(lineno) + ": " + I_Printable(what));
     };
-    // A comment after a value is cut off here, '#' as well as ';', as the
-    // file's own header says.
     while (std::getline(f, line)) {
         lineno++;
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == '#' || t[0] == ';')
-            continue;
-        if (size_t c = CommentStart(t); c != std::string::npos)
-            t = Trim(t.substr(0, c));
+        I_SettingLine l = I_ReadSettingLine(line);
         Reading r = {&s, "", {}};
-        if (t[0] == '[')
+        if (l.kind == I_SettingLine::SECTION)
             r.problem = "the settings file has no sections";
-        else if (t.find('\0') != std::string::npos)
+        else if (l.kind != I_SettingLine::NOTHING && line.find('\0') != std::string::npos)
             r.problem = "a NUL byte";
-        else if (ini_parse_string(t.c_str(), OnSetting, &r) != 0 && r.problem.empty())
+        else if (l.kind == I_SettingLine::NOTSET)
             r.problem = "not 'name = value'";
+        else if (l.kind == I_SettingLine::SETTING)
+            OnSetting(&r, l.name, l.value);
         for (const std::string &n : r.notes)
             warn(n);
         if (!r.problem.empty())
@@ -253,33 +186,119 @@ std::vector<std::string> I_LoadSettings(const std::string &path, I_Settings &s,
     return I_ParseSettings(path, text, s);
 }
 
+static std::string KeyList(int button)
+{
+    int keys[32];
+    int n = I_ButtonKeys(button, keys, 32);
+    std::string list;
+    for (int i = 0; i < n; i++)
+        list += (i ? ", " : "") + std::string(I_KeyName(keys[i]));
+    return list;
+}
+
+// A setting's name in --help, the man page and the comments of a first file.
+static std::string SettingName(const I_Setting &d)
+{
+    return d.type == I_KEYS ? std::string(d.name) + "BUTTON" : d.name;
+}
+
+std::string I_SettingValues(const I_Setting &d)
+{
+    switch (d.type) {
+    case I_SWITCH:
+        return std::to_string(d.lo) + " or " + std::to_string(d.hi);
+    case I_KEYS:
+        return "KEY, KEY, ... (up to " + std::to_string(d.hi) + ")";
+    default:
+        return std::to_string(d.lo) + " to " + std::to_string(d.hi);
+    }
+}
+
+std::string I_SettingDefault(const I_Setting &d)
+{
+    return d.type == I_KEYS ? "" : std::to_string(d.def);
+}
+
+// "name = values (default d)": a setting's first line in --help and the
+// man page.
+static std::string SettingHeading(const I_Setting &d)
+{
+    std::string def = I_SettingDefault(d);
+    return SettingName(d) + " = " + I_SettingValues(d) +
+           (def.empty() ? "" : " (default " + def + ")");
+}
+
+//
+// The text in lines of at most 79 characters, each after the first begun
+// with lead. The first goes on from column at, padded with blanks to the
+// lead's width; from column 0 it begins with the lead too, and where no
+// blank would be left before it, it goes on a line of its own.
+//
+static std::string Wrap(const std::string &text, const std::string &lead, size_t at)
+{
+    std::string out = at == 0             ? lead
+                      : at >= lead.size() ? "\n" + lead
+                                          : std::string(lead.size() - at, ' ');
+    size_t col = lead.size();
+    std::istringstream words(text);
+    bool first = true;
+    for (std::string w; words >> w; first = false) {
+        if (!first && col + 1 + w.size() > 79) {
+            out += "\n" + lead;
+            col = lead.size();
+        } else if (!first) {
+            out += " ";
+            col++;
+        }
+        out += w;
+        col += w.size();
+    }
+    return out + "\n";
+}
+
+std::string I_SettingsHelp()
+{
+    std::string o =
+        "Settings, one 'name = value' a line in the settings file ('#' or ';' starts a\n"
+        "comment):\n";
+    for (const I_Setting &d : i_settingtable)
+        o += "  " + SettingHeading(d) + "\n" + Wrap(d.help, "      ", 0);
+    return o;
+}
+
+// The command line's options that set a setting, as --help lists them.
+static std::string SettingOptionsHelp()
+{
+    std::string o;
+    for (const I_Setting &d : i_settingtable)
+        if (*d.option)
+            o += std::string("  ") + d.option +
+                 Wrap(d.optionhelp, std::string(20, ' '), 2 + strlen(d.option));
+    return o;
+}
+
+//
+// A first file: every setting, each after a comment that says what it is.
+// A game option the game keeps its own value of is shown with its default,
+// as a comment.
+//
 static std::string SettingsText(const I_Settings &s)
 {
     std::ostringstream o;
     o << "# Wirekeep's settings, written when the game ends. One 'name = value' a line;\n"
-         "# '#' or ';' starts a comment.\n\n"
-         "# The options menu: speed 0 FASTEST, 1 FAST, 2 MEDIUM, 3 SLOW; the rest 0 off, 1 on.\n";
-    for (const I_OptionField &f : i_optionfields) {
-        if (f.field == &I_GameOptions::volume)
-            o << "# Volume 0 to 127, as the volume buttons leave it.\n";
-        int v = s.game.*(f.field);
-        if (v >= 0)
-            o << f.name << " = " << v << "\n";
+         "# '#' or ';' starts a comment. 'wirekeep --help' and the man page list them.\n";
+    for (const I_Setting &d : i_settingtable) {
+        o << "\n# " << SettingHeading(d) << "\n" << Wrap(d.help, "#   ", 0);
+        if (d.type == I_KEYS) {
+            for (int b = 0; b < JB_COUNT; b++)
+                o << KeySetting(b) << " =" << (KeyList(b).empty() ? "" : " " + KeyList(b)) << "\n";
+            continue;
+        }
+        int v = I_SettingValue(d, s);
+        if (v >= d.lo && v <= d.hi)
+            o << d.name << " = " << v << "\n";
         else
-            o << "# " << f.name << " = (the game's own start value) \n";
-    }
-    o << "\n# The window: the picture's whole factor (0: 3, or what fits the screen),\n"
-         "# full screen 0 or 1, and whether losing focus or minimising pauses.\n";
-    for (const I_Field<I_Settings> &f : windowfields)
-        o << f.name << " = " << s.*(f.field) << "\n";
-    o << "\n# Keys of the console's buttons: SDL's key names, separated by commas.\n";
-    for (int b = 0; b < JB_COUNT; b++) {
-        int keys[32];
-        int n = I_ButtonKeys(b, keys, 32);
-        o << KeySetting(b) << " =";
-        for (int i = 0; i < n; i++)
-            o << (i ? ", " : " ") << I_KeyName(keys[i]);
-        o << "\n";
+            o << "# " << d.name << " = " << d.def << "\n";
     }
     return o.str();
 }
@@ -296,90 +315,32 @@ bool I_SaveSettings(const std::string &path, const I_Settings &s)
     return I_SaveSettingsText(path, SettingsText(s)).empty();
 }
 
-// The name a line of the file sets, or "" for a comment, a blank or a line
-// without a name.
-static std::string LineName(const std::string &line)
-{
-    std::string t = Trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';' || t[0] == '[')
-        return "";
-    size_t eq = t.find_first_of("=:");
-    return eq == std::string::npos ? "" : Trim(t.substr(0, eq));
-}
-
-// That comment, with the blanks before it, or "".
-static std::string LineComment(const std::string &line)
-{
-    size_t at = CommentStart(line);
-    if (at == std::string::npos)
-        return "";
-    size_t blanks = line.find_last_not_of(" \t", at - 1);
-    return line.substr(blanks == std::string::npos ? at : blanks + 1);
-}
-
 //
-// The file's text with only the given settings changed: the last line that
-// sets each one (the one that counts) gets the new value and keeps its
-// comment; a setting no line sets is added at the end. Comments, blank
-// lines, unknown names, bad lines and the order all stay as they were.
+// What this game changed since it read the file, as "name", "value" pairs:
+// the game's options against those it began with, full screen as the
+// player left it (--fullscreen or --window alone changes nothing in the
+// file) and every button's keys.
 //
-std::string I_EditSettings(const std::string &text,
-                           const std::vector<std::pair<std::string, std::string>> &changes)
+static I_Settings Before(const I_GameOptions &start)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    for (const auto &[name, value] : changes) {
-        std::string line = name + " =" + (value.empty() ? "" : " " + value);
-        size_t i = lines.size();
-        while (i > 0 && LineName(lines[i - 1]) != name)
-            i--;
-        if (i > 0) {
-            std::string &old = lines[i - 1];
-            bool cr = !old.empty() && old.back() == '\r';
-            old = line + LineComment(cr ? old.substr(0, old.size() - 1) : old) + (cr ? "\r" : "");
-        } else {
-            lines.push_back(line);
-        }
-    }
-    std::string out;
-    for (const std::string &l : lines)
-        out += l + "\n";
-    return out;
+    I_Settings s = i_settings;
+    s.game = start;
+    return s;
 }
 
-static std::string KeyList(int button)
+static I_Settings After(const I_GameOptions &now)
 {
-    int keys[32];
-    int n = I_ButtonKeys(button, keys, 32);
-    std::string list;
-    for (int i = 0; i < n; i++)
-        list += (i ? ", " : "") + std::string(I_KeyName(keys[i]));
-    return list;
-}
-
-// What this game changed since it read the file, as "name", "value" pairs.
-static std::vector<std::pair<std::string, std::string>> Changes(const I_GameOptions &start,
-                                                                const I_GameOptions &now)
-{
-    std::vector<std::pair<std::string, std::string>> changes;
-    const struct {
-        const char *name;
-        int before, after;
-    } options[] = {
-        {"speed", start.speed, now.speed},    {"sound", start.sound, now.sound},
-        {"music", start.music, now.music},    {"blend", start.blend, now.blend},
-        {"volume", start.volume, now.volume},
-    };
-    for (const auto &o : options)
-        if (o.after >= 0 && o.after != o.before)
-            changes.push_back({o.name, std::to_string(o.after)});
-    // Full screen as the player left it; --fullscreen or --window alone
-    // changes nothing in the file.
+    I_Settings s = i_settings;
+    s.game = now;
     if (i_fullscreen != startfullscreen)
-        changes.push_back({"fullscreen", i_fullscreen ? "1" : "0"});
-    for (int b = 0; b < 18; b++)
+        s.fullscreen = i_fullscreen;
+    return s;
+}
+
+static I_SettingChanges Changes(const I_GameOptions &start, const I_GameOptions &now)
+{
+    I_SettingChanges changes = I_ChangedSettings(Before(start), After(now));
+    for (int b = 0; b < JB_COUNT; b++)
         if (KeyList(b) != startkeys[b])
             changes.push_back({KeySetting(b), KeyList(b)});
     return changes;
@@ -387,44 +348,42 @@ static std::vector<std::pair<std::string, std::string>> Changes(const I_GameOpti
 
 static void Usage(FILE *to)
 {
-    fprintf(
-        to,
-        "usage: wirekeep [OPTION]...\n"
-        "A wireframe tower-defence game.\n"
-        "\n"
-        "  --help            show this help and exit\n"
-        "  --version         show the version and exit\n"
-        "  --fullscreen      start full screen\n"
-        "  --window          start in a window\n"
-        "  --scale N         show the picture N times its size in a window (1 and up,\n"
-        "                    limited to what fits the screen)\n"
-        "  --config FILE     read and write this settings file\n"
-        "  --record FILE     write the game's button presses to FILE as a replay script\n"
-        "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
-        "  --new             start at the title without CONTINUE; the kept game stays\n"
-        "                    until NEW GAME replaces it (it is then kept as kept.prev.wks)\n"
-        "  --continue FILE   go on at once with the game in FILE, which is only read: the\n"
-        "                    game is kept in the usual place (with --playback: the\n"
-        "                    kept game a demo goes on from)\n"
-        "\n"
-        "A game in progress is kept when it ends, however it ends, and at every wave's\n"
-        "start; the next start offers it on the title as CONTINUE (START or A goes on).\n"
-        "Quit to Main Menu keeps it too; a lost game is forgotten. With --record the\n"
-        "title offers no CONTINUE, so that the demo starts as a replay does.\n"
-        "\n"
-        "Files:\n"
-        "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
-        "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
-        "  $XDG_STATE_HOME/wirekeep/kept.wks  the kept game (default ~/.local/state/...);\n"
-        "    kept.prev.wks beside it: the one a NEW GAME replaced; kept.wks.bad: one\n"
-        "    that could not be read, set aside\n"
-        "\n"
-        "Environment:\n"
-        "  WIREKEEP_SCALE    the window's scale, as --scale\n"
-        "  WIREKEEP_DATA     the folder of the sound files\n"
-        "  WIREKEEP_DEBUG    report frames a second and the final state on standard error\n"
-        "  SDL_VIDEODRIVER, SDL_AUDIODRIVER   SDL's drivers (dummy: none)\n"
-        "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see docs/DESKTOP.md\n");
+    std::string o = "usage: wirekeep [OPTION]...\n"
+                    "A wireframe tower-defence game.\n"
+                    "\n"
+                    "  --help            show this help and exit\n"
+                    "  --version         show the version and exit\n";
+    o += SettingOptionsHelp();
+    o += "  --config FILE     read and write this settings file\n"
+         "  --record FILE     write the game's button presses to FILE as a replay script\n"
+         "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
+         "  --new             start at the title without CONTINUE; the kept game stays\n"
+         "                    until NEW GAME replaces it (it is then kept as kept.prev.wks)\n"
+         "  --continue FILE   go on at once with the game in FILE, which is only read: the\n"
+         "                    game is kept in the usual place (with --playback: the\n"
+         "                    kept game a demo goes on from)\n"
+         "\n"
+         "A game in progress is kept when it ends, however it ends, and at every wave's\n"
+         "start; the next start offers it on the title as CONTINUE (START or A goes on).\n"
+         "Quit to Main Menu keeps it too; a lost game is forgotten. With --record the\n"
+         "title offers no CONTINUE, so that the demo starts as a replay does.\n"
+         "\n";
+    o += I_SettingsHelp();
+    o += "\n"
+         "Files:\n"
+         "  $XDG_CONFIG_HOME/wirekeep/wirekeep.ini  settings (default ~/.config/...)\n"
+         "  $XDG_PICTURES_DIR/wirekeep_DATE_TIME.png  screenshots (F12), else the current folder\n"
+         "  $XDG_STATE_HOME/wirekeep/kept.wks  the kept game (default ~/.local/state/...);\n"
+         "    kept.prev.wks beside it: the one a NEW GAME replaced; kept.wks.bad: one\n"
+         "    that could not be read, set aside\n"
+         "\n"
+         "Environment:\n"
+         "  WIREKEEP_SCALE    the window's scale, as --scale\n"
+         "  WIREKEEP_DATA     the folder of the sound files\n"
+         "  WIREKEEP_DEBUG    report frames a second and the final state on standard error\n"
+         "  SDL_VIDEODRIVER, SDL_AUDIODRIVER   SDL's drivers (dummy: none)\n"
+         "  SDL12COMPAT_SCALE_METHOD, SDL12COMPAT_SYNC_TO_VBLANK   see docs/DESKTOP.md\n";
+    fputs(o.c_str(), to);
 }
 
 [[noreturn]] static void BadUsage(const std::string &problem)
@@ -459,7 +418,7 @@ static void ReadSettingsAtStart(const char *config)
     }
     for (const std::string &w : I_ParseSettings(settingspath, settingstext, i_settings))
         fprintf(stderr, "wirekeep: %s\n", w.c_str());
-    for (int b = 0; b < 18; b++)
+    for (int b = 0; b < JB_COUNT; b++)
         startkeys[b] = KeyList(b);
 }
 
@@ -486,7 +445,7 @@ void I_ReadSettings(int argc, char **argv)
             clfullscreen = 0;
         } else if (a == "--scale") {
             const char *v = value();
-            if (!ParseInt(v, 1, 1000, clscale))
+            if (!I_ParseNumber(v, 1, I_FindSetting("scale")->hi, clscale))
                 BadUsage(std::string("--scale wants a whole number from 1, got '") + v + "'");
         } else if (a == "--config") {
             config = value();
@@ -515,7 +474,7 @@ void I_ReadSettings(int argc, char **argv)
     int scale = i_settings.scale;
     if (const char *e = getenv("WIREKEEP_SCALE")) {
         int v;
-        if (ParseInt(e, 1, 1000, v))
+        if (I_ParseNumber(e, 1, I_FindSetting("scale")->hi, v))
             scale = v;
         else
             fprintf(stderr, "wirekeep: WIREKEEP_SCALE='%s' is not a whole number from 1; ignored\n",
@@ -556,10 +515,7 @@ bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::
         return NotSaved(why, failure);
     if (!exists && !settingsexisted) {
         // A first file: every setting, with what each one means.
-        I_Settings s = i_settings;
-        s.game = now;
-        s.fullscreen = i_fullscreen != startfullscreen ? i_fullscreen : i_settings.fullscreen;
-        text = SettingsText(s);
+        text = SettingsText(After(now));
     } else {
         if (changes.empty())
             return true;

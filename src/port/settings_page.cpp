@@ -1,51 +1,63 @@
 // The page's settings: the game's options (speed, sound, music, blending,
-// volume) kept in the browser's local storage under "wirekeep.ini", in the
-// desktop settings file's "name = value" lines. The page has no command line,
-// no window options and no demos; the keys are the page's own.
+// volume: the rows of the settings table that the game keeps) in the
+// browser's local storage under "wirekeep.ini", in the desktop settings
+// file's "name = value" lines, read and rewritten by the same reader and
+// editor. The page has no command line, no window options and no demos; the
+// keys are the page's own.
 
 #include "platform/i_storage.h"
 #include "port/settings.h"
+#include "port/settings_lines.h"
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 
 I_Settings i_settings;
 const char *i_recordpath;
 const char *i_playbackpath;
 
-// Lines that are not one of ours, or hold a bad value, are left out: the
-// game then keeps its own start value.
-void I_ReadSettings(int argc, char **argv)
+// The stored text as last read or written.
+static std::string stored;
+
+// The game's options the text sets. Lines that are not one of ours, or hold
+// a bad value, are left out: the game then keeps its own start value.
+static I_GameOptions StoredOptions(const std::string &text)
 {
-    std::istringstream in(I_LoadStoredText("wirekeep.ini"));
+    I_Settings s;
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string name = line.substr(0, eq), value = line.substr(eq + 1);
-        name.erase(0, name.find_first_not_of(' '));
-        name.erase(name.find_last_not_of(' ') + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        value.erase(value.find_last_not_of(' ') + 1);
-        for (const I_OptionField &f : i_optionfields) {
-            if (name != f.name || value.empty() || value.size() > 3 ||
-                value.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            int v = atoi(value.c_str());
-            if (v >= f.lo && v <= f.hi)
-                i_settings.game.*(f.field) = v;
-        }
+        I_SettingLine l = I_ReadSettingLine(line);
+        const I_Setting *d = I_FindSetting(l.name);
+        std::string problem;
+        if (l.kind == I_SettingLine::SETTING && d && d->game)
+            I_SetSetting(*d, s, l.value, problem);
     }
+    return s.game;
 }
 
+void I_ReadSettings(int argc, char **argv)
+{
+    stored = I_LoadStoredText("wirekeep.ini");
+    i_settings.game = StoredOptions(stored);
+}
+
+//
+// Only the lines of the options that differ from what is stored are
+// rewritten; the first time, every option.
+//
 bool I_WriteSettings(const I_GameOptions &start, const I_GameOptions &now, std::string *failure)
 {
-    std::string text = "# Wirekeep's options, as in the desktop's settings file.\n";
-    for (const I_OptionField &f : i_optionfields)
-        if (now.*(f.field) >= 0)
-            text += std::string(f.name) + " = " + std::to_string(now.*(f.field)) + "\n";
+    I_Settings was, is;
+    was.game = StoredOptions(stored);
+    is.game = now;
+    I_SettingChanges changes = I_ChangedSettings(was, is);
+    if (changes.empty())
+        return true;
+    std::string text = stored;
+    if (I_TrimSetting(text).empty())
+        text = "# Wirekeep's options, as in the desktop's settings file.\n";
+    text = I_EditSettings(text, changes);
     I_StoreText("wirekeep.ini", text);
+    stored = text;
     return true;
 }
 
