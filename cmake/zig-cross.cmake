@@ -10,7 +10,7 @@
 #                         sdl12-compat, from Debian's packages
 #
 # The libraries other than the C library, SDL 2 and sdl12-compat (SDL_mixer
-# 1.2 and its decoders, libpng, zlib, inih) are linked statically: the deps
+# 1.2 and its decoders, libpng, zlib) are linked statically: the deps
 # folder holds their archives only. sdl12-compat, which the package carries
 # in wirekeep/libs/, is found there by the launcher's LD_LIBRARY_PATH and by
 # the game's own run path ($ORIGIN/libs, set by tools/cross/package.sh).

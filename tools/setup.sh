@@ -3,7 +3,7 @@
 
 # The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libinih-dev libx11-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libx11-dev"
 # ./test.sh's quick tier: GoogleTest, the layer check, the format check,
 # valgrind for the start-up check, ccache to share objects between builds.
 WIREKEEP_TEST_PACKAGES="libgtest-dev python3 valgrind clang-format ccache"

@@ -31,7 +31,7 @@ wirekeep_apt_install "g++-$CROSS_TRIPLET" qemu-user
 # --- The sysroot -------------------------------------------------------------
 # Packages for the target; apt adds their whole dependency closure.
 SYSROOT_PACKAGES="libc6-dev libstdc++6 libsdl1.2-compat-dev libsdl1.2-compat-shim \
-libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libpng-dev libinih-dev"
+libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libgtest-dev libpng-dev"
 
 top=$PWD/build-sysroot-$CROSS_ARCH
 stamp=$CROSS_SYSROOT/.wirekeep-sysroot

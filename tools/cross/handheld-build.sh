@@ -8,7 +8,7 @@
 # - Zig's C and C++ compilers (the npm package of Zig 0.11) link it against
 #   glibc 2.30's symbol lists, with LLVM's C++ library, unwinder and
 #   compiler runtime inside it (cmake/zig-cross.cmake);
-# - SDL_mixer 1.2 with its decoders, libmikmod, libpng, zlib and inih are
+# - SDL_mixer 1.2 with its decoders, libmikmod, libpng and zlib are
 #   linked statically, from the archives of Debian 11's -dev packages (built
 #   against glibc 2.31's headers), into build-handheld-sysroot-ARCH/deps/;
 # - sdl12-compat, the SDL 1.2 interface on the firmware's SDL 2, is Debian
@@ -88,7 +88,7 @@ done
 # Archives and headers of what is linked statically (Debian 11), and
 # sdl12-compat (Debian 12; Debian 11 has only the old SDL 1.2).
 STATIC_PACKAGES="libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libogg-dev libflac-dev \
-libmad0-dev libpng-dev zlib1g-dev libinih-dev"
+libmad0-dev libpng-dev zlib1g-dev"
 SDL12_PACKAGES="libsdl1.2-compat libsdl1.2-compat-dev"
 # The firmware it is tried on: the C library and SDL 2, with SDL 2's own needs.
 RUN_PACKAGES="libc6 libsdl2-2.0-0"
