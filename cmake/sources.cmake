@@ -17,8 +17,9 @@ list(REMOVE_ITEM WIREKEEP_GAME_SOURCES ${WIREKEEP_MAIN_SOURCE})
 # between them; the port's own features (src/port/) go with it.
 set(p ${WIREKEEP_TOP}/src/platform)
 set(o ${WIREKEEP_TOP}/src/port)
-# Replay scripts and demos, and the files the game and its tools write.
-set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/i_file.cpp ${p}/i_signal.cpp)
+# Replay scripts, demos and shared links, and the files the game and its tools write.
+set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${o}/share.cpp ${o}/deflate.cpp
+  ${p}/i_file.cpp ${p}/i_signal.cpp)
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
   ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
