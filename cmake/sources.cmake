@@ -24,7 +24,7 @@ set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${o}/share.cpp ${o}/d
 set(WIREKEEP_PLATFORM_SDL
   ${p}/i_system.cpp ${p}/i_keys.cpp ${p}/i_sound.cpp ${p}/i_modplayer.cpp ${p}/i_console.cpp
   ${p}/sdl_display.cpp ${p}/i_png.cpp ${o}/settings.cpp ${p}/i_resume.cpp
-  ${WIREKEEP_PLATFORM_SCRIPT})
+  ${p}/null/i_watch_null.cpp ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
 set(WIREKEEP_PLATFORM_DESKTOP ${p}/i_desktop.cpp ${p}/i_input.cpp ${p}/i_events.cpp
   ${p}/i_padlayout.cpp ${p}/i_vpad.cpp)
@@ -41,11 +41,11 @@ set(WIREKEEP_PLATFORM_HEADLESS
 set(WIREKEEP_PLATFORM_NULL
   ${p}/null/i_system_null.cpp ${p}/null/i_input_null.cpp ${p}/null/i_sound_null.cpp
   ${p}/null/i_video_null.cpp ${p}/null/i_png_null.cpp ${p}/null/i_console_null.cpp
-  ${p}/i_vpad.cpp ${p}/i_console.cpp)
+  ${p}/i_vpad.cpp ${p}/i_console.cpp ${p}/null/i_watch_null.cpp)
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
+  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_resume_web.cpp ${p}/web/i_watch_web.cpp ${p}/i_sound.cpp ${p}/i_vpad.cpp
   ${p}/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
 unset(o)

@@ -5,6 +5,7 @@
 #include "platform/i_input.h"
 #include "platform/i_resume.h"
 #include "platform/i_video.h"
+#include "port/share.h"
 
 #include <cctype>
 #include <cerrno>
@@ -400,7 +401,13 @@ static void Usage(FILE *to)
         "                    limited to what fits the screen)\n"
         "  --config FILE     read and write this settings file\n"
         "  --record FILE     write the game's button presses to FILE as a replay script\n"
-        "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
+        "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses);\n"
+        "                    FILE may be a link made by --share, or by the page's Share\n"
+        "  --share DEMO      print a link to the page that plays the demo in DEMO (with\n"
+        "                    DEMO.wks, or the --resume FILE, for a demo of a resumed\n"
+        "                    game), its size on standard error, and exit\n"
+        "  --share-base URL  the page's address for --share (default\n"
+        "                    http://127.0.0.1:8000/wirekeep.html, as ./play.sh --web serves it)\n"
         "  --new             start at the title without CONTINUE; the kept game stays\n"
         "                    until NEW GAME replaces it (it is then kept as resume.prev.wks)\n"
         "  --resume FILE     go on at once with the game in FILE, which is only read: the\n"
@@ -435,6 +442,24 @@ static void Usage(FILE *to)
 }
 
 //
+// --share DEMO: the link alone on standard output, so that it can be piped
+// or pasted, and its size on standard error; nothing else starts.
+//
+[[noreturn]] static void Share(const char *demo, const char *base)
+{
+    std::string link, why = ShareDemo(demo, i_resumearg, base, link);
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: --share: %s\n", I_Printable(why).c_str());
+        exit(2);
+    }
+    printf("%s\n", link.c_str());
+    fflush(stdout);
+    fprintf(stderr, "wirekeep: a link of %zu bytes (%zu after the '#')\n", link.size(),
+            link.size() - link.find('#') - 1);
+    exit(ferror(stdout) ? 2 : 0);
+}
+
+//
 // The settings file, named from where the game was started (it moves to its
 // sound files later). A --config file that cannot be used stops the game; the
 // usual one gives a warning, the defaults, and is never written over.
@@ -466,7 +491,7 @@ static void ReadSettingsAtStart(const char *config)
 void I_ReadSettings(int argc, char **argv)
 {
     int clscale = 0, clfullscreen = -1;
-    const char *config = nullptr;
+    const char *config = nullptr, *sharepath = nullptr, *sharebase = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto value = [&]() -> const char * {
@@ -494,6 +519,10 @@ void I_ReadSettings(int argc, char **argv)
             i_recordpath = value();
         } else if (a == "--playback") {
             i_playbackpath = value();
+        } else if (a == "--share") {
+            sharepath = value();
+        } else if (a == "--share-base") {
+            sharebase = value();
         } else if (a == "--new") {
             i_newgame = true;
         } else if (a == "--resume") {
@@ -508,6 +537,10 @@ void I_ReadSettings(int argc, char **argv)
         BadUsage("--new and --resume cannot go together");
     if (i_recordpath && i_playbackpath)
         BadUsage("--record and --playback cannot go together");
+    if (sharebase && !sharepath)
+        BadUsage("--share-base goes with --share");
+    if (sharepath)
+        Share(sharepath, sharebase ? sharebase : DEFAULTSHAREBASE);
 
     ReadSettingsAtStart(config);
 

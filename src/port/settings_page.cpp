@@ -1,9 +1,11 @@
 // The page's settings: the game's options (speed, sound, music, blending,
 // volume) kept in the browser's local storage under "wirekeep.ini", in the
-// desktop settings file's "name = value" lines. The page has no command line,
-// no window options and no demos; the keys are the page's own.
+// desktop settings file's "name = value" lines. The page has no command line
+// and no window options; the keys are the page's own. A page opened with a
+// link to a game plays that game back, as --playback does.
 
 #include "platform/i_storage.h"
+#include "platform/i_watch.h"
 #include "port/settings.h"
 
 #include <cstdlib>
@@ -18,6 +20,10 @@ const char *i_playbackpath;
 // game then keeps its own start value.
 void I_ReadSettings(int argc, char **argv)
 {
+    static std::string watch;
+    watch = I_WatchLink();
+    if (!watch.empty())
+        i_playbackpath = watch.c_str();
     std::istringstream in(I_LoadStoredText("wirekeep.ini"));
     for (std::string line; std::getline(in, line);) {
         size_t eq = line.find('=');

@@ -157,6 +157,9 @@ std::string Pack(const Script &script, const std::string &snapshot)
 const char DAMAGED[] = "this link is damaged: some of its letters were changed or lost on the "
                        "way. Ask for the link again, copied whole";
 
+const char CUT[] = "this link is cut short: its end was lost, perhaps as it was copied. Ask for "
+                   "the link again, copied whole";
+
 // The game's bytes back into a script and a snapshot; empty, or why not.
 std::string Unpack(const std::string &bytes, Script &script, std::string &snapshot)
 {
@@ -240,6 +243,7 @@ std::string ShareLink(const std::string &base, const Script &script, const std::
 {
     std::string deflated = Deflate(Pack(script, snapshot)), data;
     PutVarint(data, deflated.size());
+    data += static_cast<char>(Crc32(reinterpret_cast<const uint8_t *>(data.data()), data.size()));
     data += deflated;
     return base.substr(0, base.find('#')) + "#" + PREFIX + std::to_string(SHAREFORM) + "." +
            Base64url(data);
@@ -274,11 +278,18 @@ std::string ReadLink(const std::string &link, Script &script, std::string &snaps
     std::string data;
     if (!FromBase64url(link.substr(digits + 1), data))
         return DAMAGED;
+    // The length comes first, with a check of its own: a link shorter than
+    // a length that checks was cut; any other mismatch is damage.
     Reader r{data};
     const uint64_t n = r.Varint();
-    if (r.bad || n > data.size() - r.pos)
-        return "this link is cut short: its end was lost, perhaps as it was copied. Ask for the "
-               "link again, copied whole";
+    const size_t lengthbytes = r.pos;
+    const uint32_t check = r.Byte();
+    if (r.bad)
+        return CUT;
+    if (check != (Crc32(reinterpret_cast<const uint8_t *>(data.data()), lengthbytes) & 255))
+        return DAMAGED;
+    if (n > data.size() - r.pos)
+        return CUT;
     std::string bytes;
     switch (Inflate(data.substr(r.pos, n), MAXSHAREDBYTES, bytes)) {
     case INFLATE_OK:

@@ -5,7 +5,9 @@
 //   BASE#wk1.DATA
 //
 // "wk1" names the link's form; DATA is base64url (no padding) of the
-// deflated bytes' length (a varint) and the deflated bytes. Deflated, the
+// deflated bytes' length (a varint), a check of that length (the low byte
+// of its CRC-32, so that a link cut short is told from a damaged one) and
+// the deflated bytes. Deflated, the
 // game is: "WKD", the form (1), flags (1: a snapshot follows), how many
 // options and each option plus one (0: not given), the snapshot's checksum
 // when there is one, the number of lines of polls, the distinct sets of
