@@ -188,6 +188,7 @@ static void PausedVolume(int step)
 
 static void StartDemo()
 {
+    i_sharetext = ShareText;
     if (i_playbackpath) {
         // The script's own options, not the saved ones: the same game.
         ApplyOptions(playback.options);
@@ -209,7 +210,6 @@ static void StartDemo()
         Refuse(refused);
     lastoptions = CurrentOptions();
     hooks.frameend = FrameEnd;
-    i_sharetext = ShareText;
     if (!i_recordpath && I_RecordsEveryGame()) {
         I_RecordInMemory();
         recordingeverygame = true;

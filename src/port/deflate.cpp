@@ -7,7 +7,6 @@
 #include "port/deflate.h"
 
 #include <algorithm>
-#include <queue>
 #include <vector>
 
 namespace {
@@ -88,134 +87,135 @@ int DistCode(int dist)
 }
 
 //
-// Huffman code lengths of at most limit bits for the frequencies. Ties are
-// broken by node number, so that the tree is the same whatever the heap's
-// own order. A code that would be too long halves the frequencies and tries
-// again. Fewer than two symbols used get two codes of one bit, a complete
-// code that every inflater takes.
+// Huffman code lengths of at most limit bits for n frequencies, into len.
+// The two lightest nodes are joined first, the lower numbered on a tie, so
+// that the tree is the same in every build. A code that would be too long
+// halves the frequencies and tries again. Fewer than two symbols used get
+// two codes of one bit, a complete code that every inflater takes.
 //
-std::vector<uint8_t> CodeLengths(std::vector<uint32_t> freq, int limit)
+constexpr int MAXSYMS = 288;
+
+void CodeLengths(const uint32_t *given, int n, int limit, uint8_t *len)
 {
-    const size_t n = freq.size();
-    std::vector<uint8_t> len(n, 0);
+    uint32_t freq[MAXSYMS];
     int used = 0;
-    for (uint32_t f : freq)
-        used += f > 0;
-    for (size_t s = 0; used < 2 && s < n; s++) {
+    for (int s = 0; s < n; s++) {
+        freq[s] = given[s];
+        used += freq[s] > 0;
+    }
+    for (int s = 0; used < 2 && s < n; s++) {
         if (freq[s] == 0) {
             freq[s] = 1;
             used++;
         }
     }
     for (;;) {
-        using Node = std::pair<uint64_t, uint32_t>; // weight, node number
-        std::priority_queue<Node, std::vector<Node>, std::greater<Node>> heap;
-        std::vector<int32_t> parent(2 * n, -1);
-        for (size_t s = 0; s < n; s++)
-            if (freq[s] > 0)
-                heap.push({freq[s], static_cast<uint32_t>(s)});
-        uint32_t next = static_cast<uint32_t>(n);
-        while (heap.size() > 1) {
-            Node a = heap.top();
-            heap.pop();
-            Node b = heap.top();
-            heap.pop();
-            parent[a.second] = static_cast<int32_t>(next);
-            parent[b.second] = static_cast<int32_t>(next);
-            heap.push({a.first + b.first, next++});
+        uint64_t weight[2 * MAXSYMS];
+        int16_t parent[2 * MAXSYMS];
+        bool open[2 * MAXSYMS];
+        int nodes = n;
+        for (int s = 0; s < n; s++) {
+            weight[s] = freq[s];
+            parent[s] = -1;
+            open[s] = freq[s] > 0;
+        }
+        for (int joined = 1; joined < used; joined++) {
+            int a = -1, b = -1;
+            for (int k = 0; k < nodes; k++) {
+                if (!open[k])
+                    continue;
+                if (a < 0 || weight[k] < weight[a]) {
+                    b = a;
+                    a = k;
+                } else if (b < 0 || weight[k] < weight[b]) {
+                    b = k;
+                }
+            }
+            open[a] = open[b] = false;
+            parent[a] = parent[b] = static_cast<int16_t>(nodes);
+            weight[nodes] = weight[a] + weight[b];
+            parent[nodes] = -1;
+            open[nodes++] = true;
         }
         int longest = 0;
-        for (size_t s = 0; s < n; s++) {
-            if (freq[s] == 0) {
-                len[s] = 0;
-                continue;
-            }
+        for (int s = 0; s < n; s++) {
             int d = 0;
-            for (int32_t p = parent[s]; p >= 0; p = parent[p])
-                d++;
+            if (freq[s] > 0)
+                for (int p = parent[s]; p >= 0; p = parent[p])
+                    d++;
             len[s] = static_cast<uint8_t>(d);
-            longest = std::max(longest, d);
+            longest = d > longest ? d : longest;
         }
         if (longest <= limit)
-            return len;
-        for (uint32_t &f : freq)
-            if (f > 0)
-                f = (f >> 1) | 1;
+            return;
+        for (int s = 0; s < n; s++)
+            if (freq[s] > 0)
+                freq[s] = (freq[s] >> 1) | 1;
     }
 }
 
 // The canonical codes of a set of lengths (RFC 1951, 3.2.2).
-std::vector<uint16_t> Codes(const std::vector<uint8_t> &len)
+void Codes(const uint8_t *len, int n, uint16_t *codes)
 {
     uint16_t count[16] = {}, next[16] = {};
-    for (uint8_t l : len)
-        count[l]++;
+    for (int s = 0; s < n; s++)
+        count[len[s]]++;
     count[0] = 0;
     uint16_t code = 0;
     for (int b = 1; b < 16; b++) {
         code = static_cast<uint16_t>((code + count[b - 1]) << 1);
         next[b] = code;
     }
-    std::vector<uint16_t> codes(len.size(), 0);
-    for (size_t s = 0; s < len.size(); s++)
-        if (len[s])
-            codes[s] = next[len[s]]++;
-    return codes;
+    for (int s = 0; s < n; s++)
+        codes[s] = len[s] ? next[len[s]]++ : 0;
 }
 
-// The lengths of both codes as runs of the code length code: each entry a
-// symbol 0-18 and its extra bits.
-std::vector<std::pair<uint8_t, uint8_t>> LengthRuns(const std::vector<uint8_t> &all)
+const uint8_t runextra[19] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
+
+// The lengths of both codes as runs of the code length code: each run a
+// symbol 0-18 and its extra bits' value. Returns how many.
+int LengthRuns(const uint8_t *all, int n, uint8_t *sym, uint8_t *extra)
 {
-    std::vector<std::pair<uint8_t, uint8_t>> runs;
-    for (size_t i = 0; i < all.size();) {
-        size_t j = i;
-        while (j < all.size() && all[j] == all[i])
+    int runs = 0;
+    auto put = [&](int s, int e) {
+        sym[runs] = static_cast<uint8_t>(s);
+        extra[runs++] = static_cast<uint8_t>(e);
+    };
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && all[j] == all[i])
             j++;
-        size_t run = j - i;
+        int run = j - i;
         if (all[i] == 0) {
-            while (run >= 11) {
-                size_t k = std::min<size_t>(run, 138);
-                runs.push_back({18, static_cast<uint8_t>(k - 11)});
-                run -= k;
-            }
+            for (; run >= 11; run -= run < 138 ? run : 138)
+                put(18, (run < 138 ? run : 138) - 11);
             if (run >= 3) {
-                runs.push_back({17, static_cast<uint8_t>(run - 3)});
+                put(17, run - 3);
                 run = 0;
             }
-            while (run-- > 0)
-                runs.push_back({0, 0});
         } else {
-            runs.push_back({all[i], 0});
-            run--;
-            while (run >= 3) {
-                size_t k = std::min<size_t>(run, 6);
-                runs.push_back({16, static_cast<uint8_t>(k - 3)});
-                run -= k;
-            }
-            while (run-- > 0)
-                runs.push_back({all[i], 0});
+            put(all[i], 0);
+            for (run--; run >= 3; run -= run < 6 ? run : 6)
+                put(16, (run < 6 ? run : 6) - 3);
         }
+        for (; run > 0; run--)
+            put(all[i], 0);
         i = j;
     }
     return runs;
 }
 
-const uint8_t runextra[19] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 7};
-
-std::vector<uint8_t> FixedLitLen()
+void FixedLitLen(uint8_t *len)
 {
-    std::vector<uint8_t> len(288);
     for (int s = 0; s < 288; s++)
         len[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
-    return len;
 }
 
 // One block of symbols (the end-of-block code added here), in whichever of
 // the fixed codes and its own costs fewer bits.
 void WriteBlock(BitWriter &bw, const std::vector<Symbol> &syms, bool last)
 {
-    std::vector<uint32_t> lf(286, 0), df(30, 0);
+    uint32_t lf[286] = {}, df[30] = {}, cf[19] = {};
     for (const Symbol &s : syms) {
         if (s.dist == 0) {
             lf[s.litlen]++;
@@ -226,81 +226,79 @@ void WriteBlock(BitWriter &bw, const std::vector<Symbol> &syms, bool last)
     }
     lf[256] = 1;
 
-    std::vector<uint8_t> ll = CodeLengths(lf, 15), dl = CodeLengths(df, 15);
-    size_t nlit = 286, ndist = 30;
+    uint8_t ll[288] = {}, dl[30] = {}, cl[19] = {}, all[316];
+    CodeLengths(lf, 286, 15, ll);
+    CodeLengths(df, 30, 15, dl);
+    int nlit = 286, ndist = 30;
     while (nlit > 257 && ll[nlit - 1] == 0)
         nlit--;
     while (ndist > 1 && dl[ndist - 1] == 0)
         ndist--;
-    std::vector<uint8_t> all(ll.begin(), ll.begin() + nlit);
-    all.insert(all.end(), dl.begin(), dl.begin() + ndist);
-    std::vector<std::pair<uint8_t, uint8_t>> runs = LengthRuns(all);
-    std::vector<uint32_t> cf(19, 0);
-    for (auto &r : runs)
-        cf[r.first]++;
-    std::vector<uint8_t> cl = CodeLengths(cf, 7);
-    size_t ncl = 19;
+    for (int i = 0; i < nlit; i++)
+        all[i] = ll[i];
+    for (int i = 0; i < ndist; i++)
+        all[nlit + i] = dl[i];
+    uint8_t runsym[316], runval[316];
+    const int runs = LengthRuns(all, nlit + ndist, runsym, runval);
+    for (int r = 0; r < runs; r++)
+        cf[runsym[r]]++;
+    CodeLengths(cf, 19, 7, cl);
+    int ncl = 19;
     while (ncl > 4 && cl[clorder[ncl - 1]] == 0)
         ncl--;
 
-    // The cost of each form, in bits.
-    const std::vector<uint8_t> fl = FixedLitLen();
-    uint64_t fixedbits = 3, ownbits = 3 + 5 + 5 + 4 + 3 * ncl;
-    for (auto &r : runs)
-        ownbits += cl[r.first] + runextra[r.first];
-    for (size_t s = 0; s < 286; s++) {
+    // The cost of each form, in bits; the extra bits are the same in both.
+    uint8_t fl[288];
+    FixedLitLen(fl);
+    uint64_t fixedbits = 0, ownbits = 5 + 5 + 4 + 3 * ncl;
+    for (int r = 0; r < runs; r++)
+        ownbits += cl[runsym[r]] + runextra[runsym[r]];
+    for (int s = 0; s < 286; s++) {
         fixedbits += (uint64_t)lf[s] * fl[s];
         ownbits += (uint64_t)lf[s] * ll[s];
     }
-    for (size_t s = 0; s < 30; s++) {
+    for (int s = 0; s < 30; s++) {
         fixedbits += (uint64_t)df[s] * 5;
         ownbits += (uint64_t)df[s] * dl[s];
     }
-    for (int c = 0; c < 29; c++) {
-        fixedbits += (uint64_t)lf[257 + c] * lengthextra[c];
-        ownbits += (uint64_t)lf[257 + c] * lengthextra[c];
-    }
-    for (int c = 0; c < 30; c++) {
-        fixedbits += (uint64_t)df[c] * distextra[c];
-        ownbits += (uint64_t)df[c] * distextra[c];
-    }
 
-    std::vector<uint8_t> litlen = ll, distlen = dl;
     bw.Put(last ? 1 : 0, 1);
     if (fixedbits <= ownbits) {
         bw.Put(1, 2);
-        litlen = fl;
-        distlen.assign(30, 5);
+        for (int s = 0; s < 288; s++)
+            ll[s] = fl[s];
+        for (int s = 0; s < 30; s++)
+            dl[s] = 5;
     } else {
         bw.Put(2, 2);
         bw.Put(static_cast<uint32_t>(nlit - 257), 5);
         bw.Put(static_cast<uint32_t>(ndist - 1), 5);
         bw.Put(static_cast<uint32_t>(ncl - 4), 4);
-        for (size_t i = 0; i < ncl; i++)
+        for (int i = 0; i < ncl; i++)
             bw.Put(cl[clorder[i]], 3);
-        std::vector<uint16_t> cc = Codes(cl);
-        for (auto &r : runs) {
-            bw.Code(cc[r.first], cl[r.first]);
-            if (runextra[r.first])
-                bw.Put(r.second, runextra[r.first]);
+        uint16_t cc[19];
+        Codes(cl, 19, cc);
+        for (int r = 0; r < runs; r++) {
+            bw.Code(cc[runsym[r]], cl[runsym[r]]);
+            bw.Put(runval[r], runextra[runsym[r]]);
         }
     }
-    std::vector<uint16_t> lc = Codes(litlen), dc = Codes(distlen);
+    uint16_t lc[288], dc[30];
+    Codes(ll, 288, lc);
+    Codes(dl, 30, dc);
     for (const Symbol &s : syms) {
         if (s.dist == 0) {
-            bw.Code(lc[s.litlen], litlen[s.litlen]);
+            bw.Code(lc[s.litlen], ll[s.litlen]);
             continue;
         }
         int c = LengthCode(s.litlen);
-        bw.Code(lc[257 + c], litlen[257 + c]);
-        if (lengthextra[c])
-            bw.Put(s.litlen - lengthbase[c], lengthextra[c]);
+        bw.Code(lc[257 + c], ll[257 + c]);
+        bw.Put(s.litlen - lengthbase[c], lengthextra[c]);
         int d = DistCode(s.dist);
-        bw.Code(dc[d], distlen[d]);
-        if (distextra[d])
-            bw.Put(s.dist - distbase[d], distextra[d]);
+        bw.Code(dc[d], dl[d]);
+        bw.Put(s.dist - distbase[d], distextra[d]);
     }
-    bw.Code(lc[256], litlen[256]);
+    bw.Code(lc[256], ll[256]);
 }
 
 } // namespace
@@ -424,7 +422,7 @@ struct BitReader {
 // symbols in code order.
 struct Huffman {
     uint16_t count[16] = {};
-    std::vector<uint16_t> symbols;
+    uint16_t symbols[MAXSYMS] = {};
 
     // False for lengths that over-fill the code; an incomplete code is
     // taken (a code of a single symbol is one).
@@ -443,7 +441,6 @@ struct Huffman {
         uint16_t offs[16] = {};
         for (int b = 1; b < 15; b++)
             offs[b + 1] = static_cast<uint16_t>(offs[b] + count[b]);
-        symbols.assign(n, 0);
         for (int s = 0; s < n; s++)
             if (len[s])
                 symbols[offs[len[s]]++] = static_cast<uint16_t>(s);
@@ -498,8 +495,8 @@ InflateResult Inflate(const std::string &text, size_t maxout, std::string &out)
             Huffman lit, dist;
             uint8_t lens[320] = {};
             if (type == 1) {
-                std::vector<uint8_t> fl = FixedLitLen();
-                lit.Build(fl.data(), 288);
+                FixedLitLen(lens);
+                lit.Build(lens, 288);
                 std::fill(lens, lens + 30, 5);
                 dist.Build(lens, 30);
             } else {

@@ -270,7 +270,9 @@ std::string ReadLink(const std::string &link, Script &script, std::string &snaps
         digits++;
     if (digits == at || digits - at > 6 || digits >= link.size() || link[digits] != '.')
         return foreign;
-    const int form = std::stoi(link.substr(at, digits - at));
+    int form = 0;
+    for (size_t i = at; i < digits; i++)
+        form = form * 10 + (link[i] - '0');
     if (form != SHAREFORM)
         return "this link holds a game in a later form (" + std::to_string(form) +
                ") than this Wirekeep reads (" + std::to_string(SHAREFORM) +
