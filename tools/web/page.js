@@ -888,8 +888,9 @@ function waitFirstFrame() {
     return;
   }
   if (!soundRan)
-    setStatus('hint', hasTouch ? 'Touch a control to start the music.'
-                               : 'Press a key or click to start the music.');
+    setStatus('hint', hasTouch && !watching ? 'Touch a control to start the music.'
+                      : hasTouch ? 'Tap the page to start the sound.'
+                                 : 'Press a key or click to start the music.');
   [['manifest', 'wirekeep.webmanifest'], ['icon', 'icon-192.png'], ['apple-touch-icon', 'icon-192.png']]
     .forEach(function(l) {
       var link = document.createElement('link');

@@ -1409,7 +1409,7 @@ async function shareTest(a, browser, url) {
                                     ['of a later form', url + 'wirekeep.html#wk7.AAAA', 'This link holds a game in a later form (7)'],
                                     ['foreign', url + 'wirekeep.html#top', 'This link does not hold a Wirekeep game']]) {
         const page = await openPage(browser, l);
-        const msg = await waitFor(page, "!document.getElementById('message').hidden && " +
+        const msg = await waitFor(page, "!!document.getElementById('message') && !document.getElementById('message').hidden && " +
                                   "document.getElementById('messagetext').textContent", 20000, 'the message').catch(e => e.message);
         const offer = await evaluate(page, "!document.getElementById('messagelink').hidden").catch(() => false);
         check(msg.startsWith(words) && offer, `a link ${what} says "${msg}", and offers the game instead`);
