@@ -1109,10 +1109,13 @@ function openStashed() {
   }
 }
 
-$('openbutton').addEventListener('click', function() {
-  $('openbutton').blur();
-  $('openfile').value = '';
-  $('openfile').click();
+['openbutton', 'helpopen'].forEach(function(id) {
+  $(id).addEventListener('click', function() {
+    $(id).blur();
+    showHelp(false);
+    $('openfile').value = '';
+    $('openfile').click();
+  });
 });
 $('openfile').addEventListener('change', function() { openFiles($('openfile').files); });
 window.addEventListener('dragover', function(e) {

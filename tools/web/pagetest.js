@@ -1349,6 +1349,8 @@ const REPLAYS = path.join(__dirname, '..', '..', 'tests', 'replays');
 // Read while the page may still be loading, its elements not all there yet.
 const ENDED = "!!document.getElementById('status') && document.getElementById('status').textContent.includes('has ended')";
 
+const STORED = "JSON.stringify([localStorage.getItem('wirekeep.ini'), localStorage.getItem('wirekeep.mute')])";
+
 // A link opened and watched to its end: the milliseconds from its first
 // frame to its end, and the canvas then. speed: the watcher's 1x to 8x
 // buttons; above 8, the same frames back to back at that many a display
@@ -1357,6 +1359,7 @@ async function watch(browser, link, speed, timeout) {
     const page = await openPage(browser, link);
     await waitFor(page, 'window.Module && Module.wirekeepFrames > 0 || ' + ENDED, 20000, 'the first frame');
     const t0 = Date.now();
+    const early = await evaluate(page, STORED);
     if (speed <= 8)
         await evaluate(page, `document.querySelector('#watchbar [data-speed="${speed}"]').click()`);
     else
@@ -1365,7 +1368,7 @@ async function watch(browser, link, speed, timeout) {
     const ms = Date.now() - t0;
     const g = await grab(page);
     const at = await evaluate(page, 'Module.wkWatchAt');
-    return { page, ms, g, at };
+    return { page, ms, g, at, early };
 }
 
 async function shareTest(a, browser, url) {
@@ -1393,10 +1396,14 @@ async function shareTest(a, browser, url) {
     check(eight.ms < one.ms / 4 && one.g.rgba === eight.g.rgba && one.g.n === eight.g.n,
           `at 8x the game ends in less than a quarter of its time at 1x, on the same frame ${eight.g.n}`);
     // Watching left the player's options and kept game alone.
-    const left = await evaluate(one.page, `[localStorage.getItem('wirekeep.ini'), localStorage.getItem('wirekeep.mute'),
-        Module.wkKeepWrites(), document.getElementById('touchtoggle').hidden, document.body.classList.contains('watching')]`);
-    check(left[0] === null && left[1] === null && left[2] === 0 && left[3] && left[4],
-          `a watched game writes neither options nor a kept game, and shows the watcher's bar (${JSON.stringify(left)})`);
+    // Watching left the player's options, mute and kept game alone (MUTE pressed while watching).
+    await evaluate(one.page, "setMute(!muted)");
+    const left = await evaluate(one.page, `[Module.wkKeepWrites(), document.getElementById('touchtoggle').hidden,
+        document.body.classList.contains('watching'), ${STORED}]`);
+    const same = left[3] === one.early && await evaluate(eight.page, STORED) === eight.early;
+    check(same && left[0] === 0 && left[1] && left[2],
+          `a watched game writes neither options nor a kept game, and shows the watcher's bar ` +
+          `(options and mute as they were: ${same}; ${left[0]} games kept)`);
     await screenshot(eight.page, path.join(a.out, 'watch-end.png'));
     await one.page('Page.close').catch(() => {});
     await eight.page('Page.close').catch(() => {});
@@ -1439,6 +1446,7 @@ async function shareTest(a, browser, url) {
 
     // The Share button: the link of a game played by keys replays it.
     const play = await openPage(browser, url + 'wirekeep.html');
+    await play('Page.bringToFront');
     await waitFor(play, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
     await tap(play, 'KeyZ');
     let f = await frames(play);
@@ -1460,6 +1468,44 @@ async function shareTest(a, browser, url) {
     check(sbad === 0 && Math.abs(sw.g.n - shownAt) < 30, `the shared link plays the keys' game to frame ${sw.g.n} ` +
           `(shared at ${shownAt}), the native replay's frame (${sbad} pixels differ)`);
     await sw.page('Page.close').catch(() => {});
+
+    // A game gone on with by CONTINUE is shared from its snapshot: the link
+    // plays to the very picture the page showed as Share was pressed.
+    const first = await openPage(browser, url + 'wirekeep.html');
+    await first('Page.bringToFront');
+    await waitFor(first, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
+    await tap(first, 'KeyZ');
+    f = await frames(first);
+    await waitFor(first, `Module.wirekeepFrames >= ${f + 200}`, 10000, 'play frames');
+    const w0 = await evaluate(first, 'Module.wkKeepWrites()');
+    await pressP(first);
+    await waitFor(first, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
+    await first('Page.close').catch(() => {});
+    const again = await openPage(browser, url + 'wirekeep.html', true);
+    await again('Page.bringToFront');
+    await waitFor(again, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title with CONTINUE');
+    await evaluate(again, "document.getElementById('sharebutton').click()");
+    const before = await evaluate(again, "document.getElementById('sharetext').textContent");
+    await evaluate(again, "document.getElementById('shareclose').click()");
+    await tap(again, 'Enter');
+    await tap(again, 'ArrowUp', 250);
+    f = await frames(again);
+    await waitFor(again, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'frames after CONTINUE');
+    const mine = await evaluate(again, `(() => {
+        document.getElementById('sharebutton').click();
+        const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 240).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 8192)
+            s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        return { link: Module.wkSharedLink, rgba: btoa(s) };
+    })()`);
+    await again('Page.close').catch(() => {});
+    const cw = await watch(browser, mine.link, 64, 120000);
+    check(/^Nothing to share yet: start or continue a game first/.test(before) && mine.link.length > 5000 &&
+          cw.g.rgba === mine.rgba, `on the title offering CONTINUE Share says "${before}"; after CONTINUE its ` +
+          `link of ${mine.link.length} bytes (with the game's snapshot) plays to frame ${cw.at[0]}, the picture ` +
+          `the page showed (${cw.g.rgba === mine.rgba ? 'the same' : 'not the same'})`);
+    await cw.page('Page.close').catch(() => {});
 }
 
 async function main() {
