@@ -1444,6 +1444,39 @@ async function shareTest(a, browser, url) {
           `(${dropped === tourLink ? 'the same' : 'another: ' + dropped}) and plays to the same frame ${dg.n} (${dbad} pixels differ)`);
     await page('Page.close').catch(() => {});
 
+    // Open's file chooser takes the same path: a demo of a resumed game,
+    // chosen with its snapshot, opens the native tool's link of the two.
+    const rdir = path.join(a.out, 'share-open');
+    fs.mkdirSync(rdir, { recursive: true });
+    execFileSync(a.replay, ['--frames', '600', '--script', path.join(REPLAYS, 'combat.txt'),
+                            '--suspend', '600:' + path.join(rdir, 'resumed.txt.wks')]);
+    const wks = fs.readFileSync(path.join(rdir, 'resumed.txt.wks'));
+    fs.writeFileSync(path.join(rdir, 'resumed.txt'), `#! snapshot ${wks.readUInt32LE(wks.length - 4).toString(16).padStart(8, '0')}\n` +
+                     '600 # the frames before it\n20 RIGHT\n3 A\n60\n');
+    const openLink = shareLink(a, url, path.join(rdir, 'resumed.txt'));
+    const chooser = await openPage(browser, url + 'wirekeep.html');
+    await waitFor(chooser, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    const { root } = await chooser('DOM.getDocument');
+    const { nodeId } = await chooser('DOM.querySelector', { nodeId: root.nodeId, selector: '#openfile' });
+    await chooser('DOM.setFileInputFiles', { nodeId, files: [path.join(rdir, 'resumed.txt'), path.join(rdir, 'resumed.txt.wks')] });
+    await waitFor(chooser, 'location.hash.length > 1 && window.Module && Module.wkWatchLink && Module.wirekeepFrames > 0',
+                  20000, 'the chosen files\' game');
+    const opened = await evaluate(chooser, 'location.href');
+    await waitFor(chooser, ENDED, 60000, 'the end of the chosen files\' game');
+    const og = await grab(chooser), oat = await evaluate(chooser, 'Module.wkWatchAt');
+    const opng = path.join(rdir, 'end.pgm'), oplte = path.join(rdir, 'end.png');
+    execFileSync(a.replay, ['--resume', path.join(rdir, 'resumed.txt.wks'), '--script', path.join(rdir, 'resumed.txt'),
+                            '--frames', String(oat[0]), '--frame', oat[0] + ':' + opng, '--png', oat[0] + ':' + oplte]);
+    const orgb = Buffer.alloc(320 * 240 * 3), oidx = readPGM(opng), opal = readPalette(oplte);
+    for (let i = 0; i < 320 * 240; i++)
+        opal.copy(orgb, 3 * i, 3 * oidx[i], 3 * oidx[i] + 3);
+    const obad = differences(og.rgba, orgb);
+    check(opened === openLink && oat[0] === 683 && obad === 0,
+          `Open with a demo of a resumed game and its .wks opens the native tool's link of ${openLink.length} bytes ` +
+          `(${opened === openLink ? 'the same' : 'another'}) and plays to frame ${oat[0]}, the native replay's frame ` +
+          `(${obad} pixels differ)`);
+    await chooser('Page.close').catch(() => {});
+
     // The Share button: the link of a game played by keys replays it.
     const play = await openPage(browser, url + 'wirekeep.html');
     await play('Page.bringToFront');
@@ -1470,8 +1503,11 @@ async function shareTest(a, browser, url) {
     await sw.page('Page.close').catch(() => {});
 
     // A game gone on with by CONTINUE is shared from its snapshot: the link
-    // plays to the very picture the page showed as Share was pressed.
-    const first = await openPage(browser, url + 'wirekeep.html');
+    // plays to the very picture the page showed as Share was pressed. The
+    // database is kept as it is (a page of an earlier part may still hold
+    // it open, which would hold up its removal): A on the title goes on
+    // with a game kept before, or starts one.
+    const first = await openPage(browser, url + 'wirekeep.html', true);
     await first('Page.bringToFront');
     await waitFor(first, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
     await tap(first, 'KeyZ');
