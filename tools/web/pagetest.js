@@ -1503,39 +1503,43 @@ async function shareTest(a, browser, url) {
     await sw.page('Page.close').catch(() => {});
 
     // A game gone on with by CONTINUE is shared from its snapshot: the link
-    // plays to the very picture the page showed as Share was pressed. The
-    // database is kept as it is (a page of an earlier part may still hold
-    // it open, which would hold up its removal): A on the title goes on
-    // with a game kept before, or starts one.
-    const first = await openPage(browser, url + 'wirekeep.html', true);
-    await first('Page.bringToFront');
-    await waitFor(first, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
-    await tap(first, 'KeyZ');
-    f = await frames(first);
-    await waitFor(first, `Module.wirekeepFrames >= ${f + 200}`, 10000, 'play frames');
-    const w0 = await evaluate(first, 'Module.wkKeepWrites()');
-    await pressP(first);
-    await waitFor(first, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
-    await first('Page.close').catch(() => {});
-    const again = await openPage(browser, url + 'wirekeep.html', true);
-    await again('Page.bringToFront');
-    await waitFor(again, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title with CONTINUE');
-    await evaluate(again, "document.getElementById('sharebutton').click()");
-    const before = await evaluate(again, "document.getElementById('sharetext').textContent");
-    await evaluate(again, "document.getElementById('shareclose').click()");
-    await tap(again, 'Enter');
-    await tap(again, 'ArrowUp', 250);
-    f = await frames(again);
-    await waitFor(again, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'frames after CONTINUE');
-    const mine = await evaluate(again, `(() => {
-        document.getElementById('sharebutton').click();
-        const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 240).data;
-        let s = '';
-        for (let i = 0; i < d.length; i += 8192)
-            s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-        return { link: Module.wkSharedLink, rgba: btoa(s) };
-    })()`);
-    await again('Page.close').catch(() => {});
+    // plays to the very picture the page showed as Share was pressed. A
+    // browser of its own, so that no page of an earlier part holds the
+    // database.
+    const own = new Browser(a.chromium, ['--autoplay-policy=document-user-activation-required']);
+    let mine, before;
+    try {
+        const first = await openPage(own, url + 'wirekeep.html');
+        await first('Page.bringToFront');
+        await waitFor(first, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
+        await tap(first, 'KeyZ');
+        f = await frames(first);
+        await waitFor(first, `Module.wirekeepFrames >= ${f + 200}`, 10000, 'play frames');
+        const w0 = await evaluate(first, 'Module.wkKeepWrites()');
+        await pressP(first);
+        await waitFor(first, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
+        await first('Page.close').catch(() => {});
+        const again = await openPage(own, url + 'wirekeep.html', true);
+        await again('Page.bringToFront');
+        await waitFor(again, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title with CONTINUE');
+        await evaluate(again, "document.getElementById('sharebutton').click()");
+        before = await evaluate(again, "document.getElementById('sharetext').textContent");
+        await evaluate(again, "document.getElementById('shareclose').click()");
+        await tap(again, 'Enter');
+        await tap(again, 'ArrowUp', 250);
+        f = await frames(again);
+        await waitFor(again, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'frames after CONTINUE');
+        mine = await evaluate(again, `(() => {
+            document.getElementById('sharebutton').click();
+            const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 240).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 8192)
+                s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+            return { link: Module.wkSharedLink, rgba: btoa(s) };
+        })()`);
+    } finally {
+        await own.close();
+    }
     const cw = await watch(browser, mine.link, 64, 120000);
     check(/^Nothing to share yet: start or continue a game first/.test(before) && mine.link.length > 5000 &&
           cw.g.rgba === mine.rgba, `on the title offering CONTINUE Share says "${before}"; after CONTINUE its ` +
