@@ -177,6 +177,8 @@ if [ $all = 1 ]; then
         # The reader's range checks: fields set at and past the ends of
         # their ranges behind a right checksum, and the games taken played.
         tests/fuzz/fuzz_fields.sh 10000
+        # Shared games' links: the inflater and the link reader.
+        tests/fuzz/fuzz_link.sh 100000
     fi
 
     # The ARM builds (tools/cross/build.sh installs the cross compilers,

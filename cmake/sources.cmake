@@ -17,13 +17,14 @@ list(REMOVE_ITEM WIREKEEP_GAME_SOURCES ${WIREKEEP_MAIN_SOURCE})
 # between them; the port's own features (src/port/) go with it.
 set(p ${WIREKEEP_TOP}/src/platform)
 set(o ${WIREKEEP_TOP}/src/port)
-# Replay scripts and demos, and the files the game and its tools write.
-set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${p}/sys/i_file.cpp ${p}/sys/i_signal.cpp)
+# Replay scripts, demos and shared links, and the files the game and its tools write.
+set(WIREKEEP_PLATFORM_SCRIPT ${o}/script.cpp ${o}/demo.cpp ${o}/share.cpp ${o}/deflate.cpp
+  ${p}/sys/i_file.cpp ${p}/sys/i_signal.cpp)
 # SDL's services, the same on the desktop and the console.
 set(WIREKEEP_PLATFORM_SDL
   ${p}/sdl/i_system.cpp ${p}/sdl/i_keys.cpp ${p}/sdl/i_sound.cpp ${p}/sdl/i_modplayer.cpp ${p}/common/i_console.cpp
   ${p}/sdl/sdl_display.cpp ${p}/sys/i_png.cpp ${o}/settings.cpp ${p}/sys/i_keep.cpp
-  ${WIREKEEP_PLATFORM_SCRIPT})
+  ${p}/null/i_watch_null.cpp ${WIREKEEP_PLATFORM_SCRIPT})
 # The desktop: its start-up, frame loop and controller; the window for the game.
 set(WIREKEEP_PLATFORM_DESKTOP ${p}/sdl/i_desktop.cpp ${p}/sdl/i_input.cpp ${p}/sdl/i_events.cpp
   ${p}/sdl/i_padlayout.cpp ${p}/common/i_vpad.cpp)
@@ -40,11 +41,11 @@ set(WIREKEEP_PLATFORM_HEADLESS
 set(WIREKEEP_PLATFORM_NULL
   ${p}/null/i_system_null.cpp ${p}/null/i_input_null.cpp ${p}/null/i_sound_null.cpp
   ${p}/null/i_video_null.cpp ${p}/null/i_png_null.cpp ${p}/null/i_console_null.cpp
-  ${p}/common/i_vpad.cpp ${p}/common/i_console.cpp)
+  ${p}/common/i_vpad.cpp ${p}/common/i_console.cpp ${p}/null/i_watch_null.cpp)
 # A web page, on emscripten's SDL_mixer.
 set(WIREKEEP_PLATFORM_WEB
   ${p}/web/i_system_web.cpp ${p}/web/i_input_web.cpp ${p}/web/i_video_web.cpp
-  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_keep_web.cpp ${p}/sdl/i_sound.cpp ${p}/common/i_vpad.cpp
+  ${o}/settings_page.cpp ${p}/web/i_storage_web.cpp ${p}/web/i_modplayer_web.cpp ${p}/web/i_keep_web.cpp ${p}/web/i_watch_web.cpp ${p}/sdl/i_sound.cpp ${p}/common/i_vpad.cpp
   ${p}/common/i_console.cpp ${p}/null/i_console_null.cpp)
 unset(p)
 unset(o)

@@ -4,9 +4,10 @@
 # The game: ./play.sh installs these only.
 WIREKEEP_PACKAGES="build-essential cmake pkg-config libsdl1.2-compat-dev libsdl1.2-compat-shim \
 libsdl-mixer1.2-dev libmikmod-dev libvorbis-dev libpng-dev libx11-dev"
-# ./test.sh's quick tier: GoogleTest, the layer check, the format check,
-# valgrind for the start-up check, ccache to share objects between builds.
-WIREKEEP_TEST_PACKAGES="libgtest-dev python3 valgrind clang-format ccache"
+# ./test.sh's quick tier: GoogleTest, zlib (which checks the game's own deflater),
+# the layer check, the format check, valgrind for the start-up check, ccache to
+# share objects between builds.
+WIREKEEP_TEST_PACKAGES="libgtest-dev zlib1g-dev python3 valgrind clang-format ccache"
 # ./test.sh --all adds Google Benchmark, clang's libFuzzer, emscripten, node
 # and Chromium for the browser's checks (the cross scripts install their own).
 WIREKEEP_ALL_PACKAGES="libbenchmark-dev clang libclang-rt-dev emscripten nodejs chromium"

@@ -25,15 +25,19 @@
 #include "platform/i_input.h"
 #include "platform/i_keep.h"
 #include "platform/i_system.h"
+#include "platform/i_watch.h"
 #include "player/cursor.h"
 #include "port/demo.h"
 #include "port/script.h"
 #include "port/settings.h"
+#include "port/share.h"
 #include "raster/screen.h"
+#include "title/title.h"
 #include "world/level.h"
 #include "zl/fixed.h"
 
 static Script playback;
+static std::string linksnapshot;          // the snapshot a --playback link holds
 static I_GameOptions startoptions;        // as the game began, to save only what changed
 static int exitstatus;                    // non-zero once a file the game leaves was not written
 static std::vector<std::string> failures; // why, for the screen (ShowFailure)
@@ -54,11 +58,55 @@ static void RecordInput(const uint8_t buttons[JB_COUNT])
     I_DemoPoll(buttons);
 }
 
+// The game watched: its frame and wave for the watcher's bar.
+static void PlaybackFrameEnd()
+{
+    I_WatchProgress(count, wave);
+}
+
+//
+// The page records every game for its Share. A recording plays from a new
+// start only while no title has offered CONTINUE (a replay's title never
+// does, and its menu differs); after one has, the recording starts again,
+// from a snapshot, as the next game goes on or begins.
+//
+static bool recordingeverygame;
+static bool fromnewstart = true; // the recording still plays from a new start
+static int32_t lastmode;
+
+static void RecordEveryGame()
+{
+    if (!recordingeverygame)
+        return;
+    if (GameMode == MODE_TITLE && mmkept)
+        fromnewstart = false;
+    if (GameMode == MODE_PLAY && lastmode != MODE_PLAY && !fromnewstart) {
+        const std::string snapshot = WriteSnapshot();
+        I_DemoResumed(snapshot, SnapshotChecksum(snapshot), count);
+        fromnewstart = true;
+    }
+    lastmode = GameMode;
+}
+
+static std::string ShareSoFar(const std::string &base, std::string &link)
+{
+    if (!fromnewstart)
+        return "start or continue a game first: the title's presses alone are not shared";
+    std::string snapshot, text = I_DemoSoFar(snapshot);
+    return ShareText(text, snapshot, base, link);
+}
+
 // Files named on the command line are opened before anything starts, so that
 // a wrong name stops the game at once.
 static void OpenDemoFiles()
 {
-    if (i_playbackpath) {
+    if (i_playbackpath && IsLink(i_playbackpath)) {
+        std::string why = ReadLink(i_playbackpath, playback, linksnapshot);
+        if (!why.empty()) {
+            fprintf(stderr, "wirekeep: --playback: %s\n", why.c_str());
+            exit(2);
+        }
+    } else if (i_playbackpath) {
         std::string error;
         if (!LoadScript(i_playbackpath, playback, error)) {
             fprintf(stderr, "wirekeep: %s\n", error.c_str());
@@ -81,25 +129,29 @@ static void OpenDemoFiles()
 }
 
 // A demo played back from a kept game: the snapshot it names, given with
-// --continue, and the script's polls before the kept game's frame passed over.
-// A demo played back neither reads nor writes the kept game: its game is
-// the script's.
+// --continue or held in the link, and the script's polls before the
+// kept game's frame passed over. A demo played back neither reads nor writes
+// the kept game: its game is the script's.
 static void ResumePlayback()
 {
-    if (i_continuearg.empty()) {
+    if (!linksnapshot.empty() && !i_continuearg.empty())
+        Refuse("--continue: the link holds the game it goes on from");
+    if (i_continuearg.empty() && linksnapshot.empty()) {
         if (playback.fromsnapshot)
             Refuse(std::string("script ") + i_playbackpath +
                    " goes on from a kept game: give the kept game with --continue");
         return;
     }
-    std::string bytes, why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
+    const std::string from = linksnapshot.empty() ? i_continuearg : "the game in the link";
+    std::string bytes = linksnapshot, why;
+    if (linksnapshot.empty())
+        why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
     if (why.empty() && !ResumeGame(bytes, why))
-        why = i_continuearg + ": " + why;
+        why = from + ": " + why;
     if (why.empty())
-        why =
-            ScriptContinueProblem(playback, i_playbackpath, i_continuearg, SnapshotChecksum(bytes));
+        why = ScriptContinueProblem(playback, i_playbackpath, from, SnapshotChecksum(bytes));
     if (!why.empty())
-        Refuse("--continue: " + why);
+        Refuse((linksnapshot.empty() ? "--continue: " : "--playback: ") + why);
     playback.Skip(count);
     playedpolls = count;
     if (playedpolls >= playbackpolls)
@@ -115,6 +167,7 @@ static I_GameOptions lastoptions;
 static void FrameEnd()
 {
     KeepFrameEnd();
+    RecordEveryGame();
     const I_GameOptions now = CurrentOptions();
     for (const I_OptionField &f : i_optionfields) {
         if (now.*f.field != lastoptions.*f.field) {
@@ -135,6 +188,7 @@ static void PausedVolume(int step)
 
 static void StartDemo()
 {
+    i_sharetext = ShareText;
     if (i_playbackpath) {
         // The script's own options, not the saved ones: the same game.
         ApplyOptions(playback.options);
@@ -142,7 +196,9 @@ static void StartDemo()
             playbackpolls += (uint64_t)step.polls;
         i_scriptinput = PlaybackInput;
         i_playback = true;
+        hooks.frameend = PlaybackFrameEnd;
         ResumePlayback();
+        I_WatchProgress(count, wave);
         return;
     }
     ApplyOptions(i_settings.game);
@@ -154,6 +210,17 @@ static void StartDemo()
         Refuse(refused);
     lastoptions = CurrentOptions();
     hooks.frameend = FrameEnd;
+    if (!i_recordpath && I_RecordsEveryGame()) {
+        I_RecordInMemory();
+        recordingeverygame = true;
+        lastmode = GameMode;
+        if (GameMode == MODE_TITLE && mmkept)
+            fromnewstart = false;
+        else
+            I_DemoOptions(startoptions);
+        i_recordinput = RecordInput;
+        i_sharelink = ShareSoFar;
+    }
     if (!i_recordpath)
         return;
     const std::string &resumedfrom = KeptResumedFrom();

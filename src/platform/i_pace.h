@@ -17,8 +17,9 @@ struct FramePacer {
 
     void Start(double now) { due = now; }
 
-    // The next pass's deadline, after a pass that asked for pausems.
-    void Advance(double pausems) { due += pausems + consolework; }
+    // The next pass's deadline, after a pass that asked for pausems; a game
+    // watched at speed times its pace has its frames that much closer.
+    void Advance(double pausems, int speed = 1) { due += (pausems + consolework) / speed; }
 
     // Starts again from now when the deadline lies too far behind.
     void Resync(double now)

@@ -14,6 +14,11 @@ static I_Stream demo;
 static ScriptRecorder recorder;
 static std::chrono::steady_clock::time_point lastwrite;
 static bool reported;
+static bool inmemory;
+static std::string kept, keptsnapshot; // the demo in memory so far, and its snapshot
+
+static const char HEADER[] =
+    "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n";
 
 //
 // Writes the lines made so far. The run of polls still going on is written
@@ -24,6 +29,11 @@ static bool reported;
 static void WriteLines()
 {
     recorder.Finish();
+    if (inmemory) {
+        kept += recorder.text;
+        recorder.text.clear();
+        return;
+    }
     if (!recorder.text.empty() && !I_StreamWrite(demo, recorder.text) && !reported) {
         fprintf(stderr, "wirekeep: %s; the demo will not be kept\n",
                 I_Printable(demo.error).c_str());
@@ -36,9 +46,7 @@ static void WriteLines()
 std::string I_StartDemo(const std::string &path)
 {
     std::string why = I_OpenStream(I_AbsolutePath(path), demo);
-    if (why.empty() &&
-        !I_StreamWrite(demo, "# Recorded by wirekeep; play it with wirekeep --playback or "
-                             "wirekeep-replay.\n"))
+    if (why.empty() && !I_StreamWrite(demo, HEADER))
         why = I_CloseStream(demo);
     lastwrite = std::chrono::steady_clock::now();
     return why;
@@ -52,6 +60,15 @@ void I_DemoOptions(const I_GameOptions &o)
 
 std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames)
 {
+    if (inmemory) {
+        kept = HEADER;
+        keptsnapshot = snapshot;
+        recorder = ScriptRecorder();
+        recorder.text = ScriptSnapshotLine(crc) + "# It goes on from the game the link holds.\n" +
+                        ScriptFramesBefore(frames);
+        WriteLines();
+        return "";
+    }
     std::string beside = demo.path + ".wks";
     std::string why = I_WriteOutput(
         beside, [&](const std::string &name) { return I_WriteBytes(name, snapshot); });
@@ -65,7 +82,7 @@ std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t fr
 void I_DemoPoll(const uint8_t buttons[JB_COUNT])
 {
     recorder.Poll(buttons);
-    if (std::chrono::steady_clock::now() - lastwrite >= std::chrono::milliseconds(900))
+    if (!inmemory && std::chrono::steady_clock::now() - lastwrite >= std::chrono::milliseconds(900))
         WriteLines();
 }
 
@@ -73,4 +90,19 @@ std::string I_EndDemo()
 {
     WriteLines();
     return I_CloseStream(demo);
+}
+
+void I_RecordInMemory()
+{
+    inmemory = true;
+    kept = HEADER;
+    keptsnapshot.clear();
+    recorder = ScriptRecorder();
+}
+
+std::string I_DemoSoFar(std::string &snapshot)
+{
+    ScriptRecorder now = recorder;
+    snapshot = keptsnapshot;
+    return kept + now.Finish();
 }

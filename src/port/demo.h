@@ -23,3 +23,11 @@ void I_DemoPoll(const uint8_t buttons[JB_COUNT]);
 // The last lines written and the file renamed over the target. Empty, or
 // why not (the old demo is then as it was).
 std::string I_EndDemo();
+
+// The page records every game in memory instead, for its Share: the same
+// text as a demo's file, from I_RecordInMemory on. I_DemoOptions,
+// I_DemoResumed (which starts the demo again from that snapshot) and
+// I_DemoPoll then write there.
+void I_RecordInMemory();
+// The demo so far, and the snapshot it goes on from (empty for a new game).
+std::string I_DemoSoFar(std::string &snapshot);

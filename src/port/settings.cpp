@@ -7,6 +7,7 @@
 #include "platform/i_keep.h"
 #include "platform/i_video.h"
 #include "port/settings_lines.h"
+#include "port/share.h"
 
 #include <cctype>
 #include <cerrno>
@@ -356,7 +357,13 @@ static void Usage(FILE *to)
     o += SettingOptionsHelp();
     o += "  --config FILE     read and write this settings file\n"
          "  --record FILE     write the game's button presses to FILE as a replay script\n"
-         "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses)\n"
+         "  --playback FILE   play a replay script in the window (Escape quits, Pause pauses);\n"
+         "                    FILE may be a link made by --share, or by the page's Share\n"
+         "  --share DEMO      print a link to the page that plays the demo in DEMO (with\n"
+         "                    DEMO.wks, or the --continue FILE, for a demo of a continued\n"
+         "                    game), its size on standard error, and exit\n"
+         "  --share-base URL  the page's address for --share (default\n"
+         "                    http://127.0.0.1:8000/wirekeep.html, as ./play.sh --web serves it)\n"
          "  --new             start at the title without CONTINUE; the kept game stays\n"
          "                    until NEW GAME replaces it (it is then kept as kept.prev.wks)\n"
          "  --continue FILE   go on at once with the game in FILE, which is only read: the\n"
@@ -394,6 +401,24 @@ static void Usage(FILE *to)
 }
 
 //
+// --share DEMO: the link alone on standard output, so that it can be piped
+// or pasted, and its size on standard error; nothing else starts.
+//
+[[noreturn]] static void Share(const char *demo, const char *base)
+{
+    std::string link, why = ShareDemo(demo, i_continuearg, base, link);
+    if (!why.empty()) {
+        fprintf(stderr, "wirekeep: --share: %s\n", I_Printable(why).c_str());
+        exit(2);
+    }
+    printf("%s\n", link.c_str());
+    fflush(stdout);
+    fprintf(stderr, "wirekeep: a link of %zu bytes (%zu after the '#')\n", link.size(),
+            link.size() - link.find('#') - 1);
+    exit(ferror(stdout) ? 2 : 0);
+}
+
+//
 // The settings file, named from where the game was started (it moves to its
 // sound files later). A --config file that cannot be used stops the game; the
 // usual one gives a warning, the defaults, and is never written over.
@@ -425,7 +450,7 @@ static void ReadSettingsAtStart(const char *config)
 void I_ReadSettings(int argc, char **argv)
 {
     int clscale = 0, clfullscreen = -1;
-    const char *config = nullptr;
+    const char *config = nullptr, *sharepath = nullptr, *sharebase = nullptr;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto value = [&]() -> const char * {
@@ -453,6 +478,10 @@ void I_ReadSettings(int argc, char **argv)
             i_recordpath = value();
         } else if (a == "--playback") {
             i_playbackpath = value();
+        } else if (a == "--share") {
+            sharepath = value();
+        } else if (a == "--share-base") {
+            sharebase = value();
         } else if (a == "--new") {
             i_newgame = true;
         } else if (a == "--continue" || a == "--resume") { // and its name of old
@@ -467,6 +496,10 @@ void I_ReadSettings(int argc, char **argv)
         BadUsage("--new and --continue cannot go together");
     if (i_recordpath && i_playbackpath)
         BadUsage("--record and --playback cannot go together");
+    if (sharebase && !sharepath)
+        BadUsage("--share-base goes with --share");
+    if (sharepath)
+        Share(sharepath, sharebase ? sharebase : DEFAULTSHAREBASE);
 
     ReadSettingsAtStart(config);
 

@@ -2,10 +2,12 @@
 // volume: the rows of the settings table that the game keeps) in the
 // browser's local storage under "wirekeep.ini", in the desktop settings
 // file's "name = value" lines, read and rewritten by the same reader and
-// editor. The page has no command line, no window options and no demos; the
-// keys are the page's own.
+// editor. The page has no command line and no window options; the keys are
+// the page's own. A page opened with a link to a game plays that game back,
+// as --playback does.
 
 #include "platform/i_storage.h"
+#include "platform/i_watch.h"
 #include "port/settings.h"
 #include "port/settings_lines.h"
 
@@ -38,6 +40,10 @@ void I_ReadSettings(int argc, char **argv)
 {
     stored = I_LoadStoredText("wirekeep.ini");
     i_settings.game = StoredOptions(stored);
+    static std::string watch;
+    watch = I_WatchLink();
+    if (!watch.empty())
+        i_playbackpath = watch.c_str();
 }
 
 //

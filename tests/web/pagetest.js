@@ -19,8 +19,12 @@
 // phone (a script of presses, tests/web/touch-buy.txt, played by touches and
 // compared with the native tool), the layout at five window sizes, the pause
 // (key, blur, hidden page), the failures in plain words (opened from disk,
-// a file missing, no WebAssembly), offline play through the service worker
-// and the first frame on a slow link. Exits 1 if a check failed.
+// a file missing, no WebAssembly), games shared as links (every replay
+// script's link, made by the native tool, played to its end and compared
+// with the native tool's frame; 8x against 1x; damaged, cut and foreign
+// links; a demo file dropped on the page; the Share button's link of a game
+// played by keys), offline play through the service worker and the first
+// frame on a slow link. Exits 1 if a check failed.
 //
 // With --measure: prints the time to the first frame of five loads and the
 // frame rate at each game speed, and the first frame on a slow link.
@@ -1336,6 +1340,214 @@ async function slowLink(a, url) {
     }
 }
 
+// The native tool's link for a script file, at this server's page.
+function shareLink(a, url, file) {
+    return execFileSync(a.replay, ['--share', file, '--share-base', url + 'wirekeep.html'],
+                        { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+}
+const REPLAYS = path.join(__dirname, '..', '..', 'tests', 'replays');
+// Read while the page may still be loading, its elements not all there yet.
+const ENDED = "!!document.getElementById('status') && document.getElementById('status').textContent.includes('has ended')";
+
+const STORED = "JSON.stringify([localStorage.getItem('wirekeep.ini'), localStorage.getItem('wirekeep.mute')])";
+
+// A link opened and watched to its end: the milliseconds from its first
+// frame to its end, and the canvas then. speed: the watcher's 1x to 8x
+// buttons; above 8, the same frames back to back at that many a display
+// frame (so that the longest scripts end within the check's time).
+async function watch(browser, link, speed, timeout) {
+    const page = await openPage(browser, link);
+    await waitFor(page, 'window.Module && Module.wirekeepFrames > 0 || ' + ENDED, 20000, 'the first frame');
+    const t0 = Date.now();
+    const early = await evaluate(page, STORED);
+    if (speed <= 8)
+        await evaluate(page, `document.querySelector('#watchbar [data-speed="${speed}"]').click()`);
+    else
+        await evaluate(page, `Module.wkSpeed = ${speed}`);
+    await waitFor(page, ENDED, timeout, 'the end of the game watched');
+    const ms = Date.now() - t0;
+    const g = await grab(page);
+    const at = await evaluate(page, 'Module.wkWatchAt');
+    return { page, ms, g, at, early };
+}
+
+async function shareTest(a, browser, url) {
+    // Every script's link, as the native tool makes it, plays to the frame
+    // the native tool draws at the same count.
+    for (const name of fs.readdirSync(REPLAYS).filter(n => n.endsWith('.txt')).sort()) {
+        const file = path.join(REPLAYS, name), script = fs.readFileSync(file, 'utf8');
+        const link = shareLink(a, url, file);
+        const w = await watch(browser, link, 64, 300000);
+        const nat = native(a.replay, a.out, w.g.n, script, 'share-' + name.replace('.txt', ''));
+        const bad = differences(w.g.rgba, nat.rgb);
+        check(w.g.n > 0 && bad === 0, `${name}: its link of ${link.length} bytes plays to frame ${w.at[0]} ` +
+              `(wave ${w.at[1]}) in ${(w.ms / 1000).toFixed(1)} s; the canvas after ${w.g.n} frames is the ` +
+              `native replay's (${bad} of 76800 pixels differ)`);
+        await w.page('Page.close').catch(() => {});
+    }
+
+    // 8x runs the same frames in about an eighth of the time.
+    const short = path.join(REPLAYS, 'title-new-game.txt');
+    const link = shareLink(a, url, short);
+    const one = await watch(browser, link, 1, 60000);
+    const eight = await watch(browser, link, 8, 60000);
+    console.log(`title-new-game.txt watched: ${one.ms} ms at 1x, ${eight.ms} ms at 8x ` +
+                `(${(one.ms / eight.ms).toFixed(1)} times as fast)`);
+    check(eight.ms < one.ms / 4 && one.g.rgba === eight.g.rgba && one.g.n === eight.g.n,
+          `at 8x the game ends in less than a quarter of its time at 1x, on the same frame ${eight.g.n}`);
+    // Watching left the player's options and kept game alone.
+    // Watching left the player's options, mute and kept game alone (MUTE pressed while watching).
+    await evaluate(one.page, "setMute(!muted)");
+    const left = await evaluate(one.page, `[Module.wkKeepWrites(), document.getElementById('touchtoggle').hidden,
+        document.body.classList.contains('watching'), ${STORED}]`);
+    const same = left[3] === one.early && await evaluate(eight.page, STORED) === eight.early;
+    check(same && left[0] === 0 && left[1] && left[2],
+          `a watched game writes neither options nor a kept game, and shows the watcher's bar ` +
+          `(options and mute as they were: ${same}; ${left[0]} games kept)`);
+    await screenshot(eight.page, path.join(a.out, 'watch-end.png'));
+    await one.page('Page.close').catch(() => {});
+    await eight.page('Page.close').catch(() => {});
+
+    // Damaged, cut and foreign links are named in plain words.
+    const hash = link.indexOf('#wk1.') + 5;
+    const mangled = link.slice(0, hash + 8) + (link[hash + 8] === 'A' ? 'B' : 'A') + link.slice(hash + 9);
+    for (const [what, l, words] of [['damaged', mangled, 'This link is damaged'],
+                                    ['cut short', link.slice(0, -12), 'This link is cut short'],
+                                    ['of a later form', url + 'wirekeep.html#wk7.AAAA', 'This link holds a game in a later form (7)'],
+                                    ['foreign', url + 'wirekeep.html#top', 'This link does not hold a Wirekeep game']]) {
+        const page = await openPage(browser, l);
+        const msg = await waitFor(page, "!!document.getElementById('message') && !document.getElementById('message').hidden && " +
+                                  "document.getElementById('messagetext').textContent", 20000, 'the message').catch(e => e.message);
+        const offer = await evaluate(page, "!document.getElementById('messagelink').hidden").catch(() => false);
+        check(msg.startsWith(words) && offer, `a link ${what} says "${msg}", and offers the game instead`);
+        await page('Page.close').catch(() => {});
+    }
+
+    // A demo file dropped on the page becomes the same link, and plays the same.
+    const tour = path.join(REPLAYS, 'menu-tour.txt'), tourLink = shareLink(a, url, tour);
+    const page = await openPage(browser, url + 'wirekeep.html');
+    await waitFor(page, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    await evaluate(page, `(() => {
+        const dt = new DataTransfer();
+        dt.items.add(new File([${JSON.stringify(fs.readFileSync(tour, 'utf8'))}], 'menu-tour.txt', { type: 'text/plain' }));
+        window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    })()`);
+    await waitFor(page, `location.hash.length > 1 && window.Module && Module.wkWatchLink && Module.wirekeepFrames > 0`,
+                  20000, 'the dropped file\'s game');
+    const dropped = await evaluate(page, 'location.href');
+    await evaluate(page, 'Module.wkSpeed = 64');
+    await waitFor(page, ENDED, 120000, 'the end of the dropped file\'s game');
+    const dg = await grab(page);
+    const dn = native(a.replay, a.out, dg.n, fs.readFileSync(tour, 'utf8'), 'share-dropped');
+    const dbad = differences(dg.rgba, dn.rgb);
+    check(dropped === tourLink && dbad === 0, `a dropped demo file opens the native tool's very link ` +
+          `(${dropped === tourLink ? 'the same' : 'another: ' + dropped}) and plays to the same frame ${dg.n} (${dbad} pixels differ)`);
+    await page('Page.close').catch(() => {});
+
+    // Open's file chooser takes the same path: a demo of a resumed game,
+    // chosen with its snapshot, opens the native tool's link of the two.
+    const rdir = path.join(a.out, 'share-open');
+    fs.mkdirSync(rdir, { recursive: true });
+    execFileSync(a.replay, ['--frames', '600', '--script', path.join(REPLAYS, 'combat.txt'),
+                            '--keep', '600:' + path.join(rdir, 'resumed.txt.wks')]);
+    const wks = fs.readFileSync(path.join(rdir, 'resumed.txt.wks'));
+    fs.writeFileSync(path.join(rdir, 'resumed.txt'), `#! snapshot ${wks.readUInt32LE(wks.length - 4).toString(16).padStart(8, '0')}\n` +
+                     '600 # the frames before it\n20 RIGHT\n3 A\n60\n');
+    const openLink = shareLink(a, url, path.join(rdir, 'resumed.txt'));
+    const chooser = await openPage(browser, url + 'wirekeep.html');
+    await waitFor(chooser, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
+    const { root } = await chooser('DOM.getDocument');
+    const { nodeId } = await chooser('DOM.querySelector', { nodeId: root.nodeId, selector: '#openfile' });
+    await chooser('DOM.setFileInputFiles', { nodeId, files: [path.join(rdir, 'resumed.txt'), path.join(rdir, 'resumed.txt.wks')] });
+    await waitFor(chooser, 'location.hash.length > 1 && window.Module && Module.wkWatchLink && Module.wirekeepFrames > 0',
+                  20000, 'the chosen files\' game');
+    const opened = await evaluate(chooser, 'location.href');
+    await waitFor(chooser, ENDED, 60000, 'the end of the chosen files\' game');
+    const og = await grab(chooser), oat = await evaluate(chooser, 'Module.wkWatchAt');
+    const opng = path.join(rdir, 'end.pgm'), oplte = path.join(rdir, 'end.png');
+    execFileSync(a.replay, ['--continue', path.join(rdir, 'resumed.txt.wks'), '--script', path.join(rdir, 'resumed.txt'),
+                            '--frames', String(oat[0]), '--frame', oat[0] + ':' + opng, '--png', oat[0] + ':' + oplte]);
+    const orgb = Buffer.alloc(320 * 240 * 3), oidx = readPGM(opng), opal = readPalette(oplte);
+    for (let i = 0; i < 320 * 240; i++)
+        opal.copy(orgb, 3 * i, 3 * oidx[i], 3 * oidx[i] + 3);
+    const obad = differences(og.rgba, orgb);
+    check(opened === openLink && oat[0] === 683 && obad === 0,
+          `Open with a demo of a resumed game and its .wks opens the native tool's link of ${openLink.length} bytes ` +
+          `(${opened === openLink ? 'the same' : 'another'}) and plays to frame ${oat[0]}, the native replay's frame ` +
+          `(${obad} pixels differ)`);
+    await chooser('Page.close').catch(() => {});
+
+    // The Share button: the link of a game played by keys replays it.
+    const play = await openPage(browser, url + 'wirekeep.html');
+    await play('Page.bringToFront');
+    await waitFor(play, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
+    await tap(play, 'KeyZ');
+    let f = await frames(play);
+    await waitFor(play, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'play frames');
+    await tap(play, 'ArrowRight', 300);
+    await tap(play, 'ArrowDown', 200);
+    await tap(play, 'KeyZ');
+    f = await frames(play);
+    await waitFor(play, `Module.wirekeepFrames >= ${f + 30}`, 10000, 'play frames');
+    await evaluate(play, "document.getElementById('sharebutton').click()");
+    const shared = await waitFor(play, 'Module.wkSharedLink', 5000, 'the shared link');
+    const keys = scriptFromKeys(await evaluate(play, '__wk.keys'));
+    const shownAt = await frames(play);
+    await play('Page.close').catch(() => {});
+    check(shared.startsWith(url + 'wirekeep.html#wk1.'), `Share makes a link to the page (${shared.length} bytes)`);
+    const sw = await watch(browser, shared, 64, 120000);
+    const sn = native(a.replay, a.out, sw.g.n, keys, 'share-button');
+    const sbad = differences(sw.g.rgba, sn.rgb);
+    check(sbad === 0 && Math.abs(sw.g.n - shownAt) < 30, `the shared link plays the keys' game to frame ${sw.g.n} ` +
+          `(shared at ${shownAt}), the native replay's frame (${sbad} pixels differ)`);
+    await sw.page('Page.close').catch(() => {});
+
+    // A game gone on with by CONTINUE is shared from its snapshot: the link
+    // plays to the very picture the page showed as Share was pressed. A
+    // browser of its own, so that no page of an earlier part holds the
+    // database.
+    const own = new Browser(a.chromium, ['--autoplay-policy=document-user-activation-required']);
+    let mine, before;
+    try {
+        const first = await openPage(own, url + 'wirekeep.html');
+        await first('Page.bringToFront');
+        await waitFor(first, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title');
+        await tap(first, 'KeyZ');
+        f = await frames(first);
+        await waitFor(first, `Module.wirekeepFrames >= ${f + 200}`, 10000, 'play frames');
+        const w0 = await evaluate(first, 'Module.wkKeepWrites()');
+        await pressP(first);
+        await waitFor(first, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
+        await first('Page.close').catch(() => {});
+        const again = await openPage(own, url + 'wirekeep.html', true);
+        await again('Page.bringToFront');
+        await waitFor(again, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title with CONTINUE');
+        await evaluate(again, "document.getElementById('sharebutton').click()");
+        before = await evaluate(again, "document.getElementById('sharetext').textContent");
+        await evaluate(again, "document.getElementById('shareclose').click()");
+        await tap(again, 'Enter');
+        await tap(again, 'ArrowUp', 250);
+        f = await frames(again);
+        await waitFor(again, `Module.wirekeepFrames >= ${f + 60}`, 10000, 'frames after CONTINUE');
+        mine = await evaluate(again, `(() => {
+            document.getElementById('sharebutton').click();
+            const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 320, 240).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 8192)
+                s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+            return { link: Module.wkSharedLink, rgba: btoa(s) };
+        })()`);
+    } finally {
+        await own.close();
+    }
+    const cw = await watch(browser, mine.link, 64, 120000);
+    check(/^Nothing to share yet: start or continue a game first/.test(before) && mine.link.length > 5000 &&
+          cw.g.rgba === mine.rgba, `on the title offering CONTINUE Share says "${before}"; after CONTINUE its ` +
+          `link of ${mine.link.length} bytes (with the game's snapshot) plays to frame ${cw.at[0]}, the picture ` +
+          `the page showed (${cw.g.rgba === mine.rgba ? 'the same' : 'not the same'})`);
+    await cw.page('Page.close').catch(() => {});
+}
+
 async function main() {
     const a = parseArgs();
     const server = await startServer(a.page);
@@ -1346,7 +1558,7 @@ async function main() {
             await slowLink(a, server.url);
         } else {
             const parts = [test, touchTest, soundTest, settingsTest, layoutTest, pauseTest, resumeTest,
-                           failureTest].filter(p => !a.only || a.only.includes(p.name));
+                           failureTest, shareTest].filter(p => !a.only || a.only.includes(p.name));
             for (const part of parts) {
                 try {
                     await part(a, browser, server.url);

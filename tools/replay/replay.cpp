@@ -4,6 +4,7 @@
 //   wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...
 //                   [--png K:FILE]... [--keep K:FILE]... [--continue FILE]
 //                   [--events FILE] [--timedemo] [--sdl-video]
+//   wirekeep-replay --share DEMO [--continue FILE] [--share-base URL]
 //
 // Frame numbers count from the game's first frame, also in a game resumed
 // from a snapshot: the script's polls before the kept game's frame are
@@ -12,6 +13,9 @@
 //
 // Exit status 0 when every output was written, 2 on a bad argument or an
 // output that could not be written or was never reached.
+//
+// --share prints the link to the page that plays DEMO (and the snapshot it
+// goes on from, DEMO.wks or the --continue FILE) and runs no frame.
 
 #include <chrono>
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include "platform/i_input.h"
 #include "platform/i_system.h"
 #include "port/script.h"
+#include "port/share.h"
 #include "raster/screen.h"
 #include "state.h"
 
@@ -55,6 +60,8 @@ std::vector<Output> outputs;
 std::string eventspath, events;
 std::string scriptpath;
 std::string continuepath;
+std::string sharepath, sharebase = DEFAULTSHAREBASE;
+bool havesharebase;
 int32_t lastmode;
 bool timedemo, sdlvideo;
 std::vector<std::string> failures;
@@ -62,7 +69,8 @@ std::vector<std::string> failures;
 const char usage[] =
     "usage: wirekeep-replay --frames N [--script FILE] [--state K:FILE]... [--frame K:FILE]...\n"
     "                       [--png K:FILE]... [--keep K:FILE]... [--continue FILE]\n"
-    "                       [--events FILE] [--timedemo] [--sdl-video]\n";
+    "                       [--events FILE] [--timedemo] [--sdl-video]\n"
+    "       wirekeep-replay --share DEMO [--continue FILE] [--share-base URL]\n";
 
 [[noreturn]] void Usage(const std::string &problem)
 {
@@ -228,12 +236,46 @@ void ParseArguments(int argc, char **argv)
             timedemo = true;
         } else if (a == "--sdl-video") {
             sdlvideo = true;
+        } else if (a == "--share") {
+            sharepath = FromStart(value());
+            if (sharepath.empty())
+                Usage("--share needs a demo's file name");
+        } else if (a == "--share-base") {
+            sharebase = value();
+            havesharebase = true;
+            if (sharebase.empty())
+                Usage("--share-base needs the page's address");
         } else {
             Usage("unknown argument '" + a + "'");
         }
     }
+    if (!sharepath.empty()) {
+        if (havemaxframes || !outputs.empty() || !eventspath.empty() || !scriptpath.empty() ||
+            timedemo || sdlvideo)
+            Usage("--share takes only --continue and --share-base: it plays nothing");
+        return;
+    }
+    if (havesharebase)
+        Usage("--share-base goes with --share");
     if (!havemaxframes)
         Usage("--frames N is required");
+}
+
+//
+// --share: the link alone on standard output, its size on standard error.
+//
+int Share()
+{
+    std::string link, why = ShareDemo(sharepath, continuepath, sharebase, link);
+    if (!why.empty()) {
+        Complain(why);
+        return 2;
+    }
+    printf("%s\n", link.c_str());
+    fflush(stdout);
+    fprintf(stderr, "wirekeep-replay: a link of %zu bytes (%zu after the '#')\n", link.size(),
+            link.size() - link.find('#') - 1);
+    return ferror(stdout) ? 2 : 0;
 }
 
 //
@@ -313,6 +355,8 @@ void Resume()
 int main(int argc, char **argv)
 {
     ParseArguments(argc, argv);
+    if (!sharepath.empty())
+        return Share();
     CheckOutputs();
     I_CatchStopSignals();
 

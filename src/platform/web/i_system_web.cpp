@@ -77,11 +77,15 @@ static bool (*looppass)();
 static FramePacer pacer;
 
 static const double slack = 2.0; // ms early that still counts as due
-static const int maxpasses = 4;  // passes at most per display refresh
+static const int maxpasses = 4;  // passes at most per display refresh, at 1x
 
 // The page pauses the game (its pause key and button, a hidden page, focus
 // lost) by setting Module.wkPaused; it draws the pause picture itself.
 EM_JS(int, WebPaused, (), { return Module.wkPaused ? 1 : 0; });
+// A game watched from a link may run 2, 4 or 8 times as fast
+// (Module.wkSpeed): more frames back to back at each display refresh, each
+// one the same frame as at 1x.
+EM_JS(int, WebSpeed, (), { return Module.wkSpeed > 1 ? Module.wkSpeed : 1; });
 
 static void Tick()
 {
@@ -92,7 +96,8 @@ static void Tick()
         return;
     }
     pacer.Resync(now);
-    for (int n = 0; n < maxpasses && now + slack >= pacer.due; n++) {
+    const int speed = WebSpeed();
+    for (int n = 0; n < maxpasses * speed && now + slack >= pacer.due; n++) {
         pausems = 0;
         if (!looppass()) {
             // As when main returns on the desktop: exit runs the exit hook,
@@ -100,7 +105,7 @@ static void Tick()
             emscripten_cancel_main_loop();
             exit(0);
         }
-        pacer.Advance(pausems);
+        pacer.Advance(pausems, speed);
     }
 }
 

@@ -1,8 +1,9 @@
 // The page around the game: loading with progress and plain-words failures,
 // the picture's size, the touch controls, the pause, the sound's start and
 // its mute, the game kept in the browser's database, the music that follows
-// the first frame and the service worker that keeps the game for offline.
-// tools/web/build.sh fills in the files' sizes below.
+// the first frame and the service worker that keeps the game for offline;
+// the Share of the game so far, and a game watched from a link or a demo
+// file. tools/web/build.sh fills in the files' sizes below.
 'use strict';
 
 var WIREKEEP_FILES = /*@FILES@*/ { 'wirekeep.js': 0, 'wirekeep.wasm': 0, 'wirekeep.data': 0 };
@@ -12,12 +13,20 @@ var $ = function(id) { return document.getElementById(id); };
 var canvas = $('canvas'), screenBox = $('screen'), statusLine = $('status'), progressBar = $('progress');
 var started = false, ended = false, failed = false;
 
+// A page opened with a link that holds a game (anything after '#') plays
+// that game back, as wirekeep --playback does: the game's own code reads
+// the link, and names what is wrong with it. A watched game never reads or
+// writes the player's kept game or options.
+var watchLink = location.hash.length > 1 ? location.href : '';
+var watching = watchLink !== '';
+function pageBase() { return location.href.split('#')[0]; }
+
 //
 // The status line says one thing at a time, the weightiest: the end, a
 // game that could not be kept, a new version, the music missing, the note
 // about sound.
 //
-var STATUS_ORDER = ['end', 'keep', 'update', 'music', 'hint'];
+var STATUS_ORDER = ['end', 'share', 'keep', 'update', 'music', 'hint'];
 var statusText = {};
 
 function setStatus(kind, text) {
@@ -30,12 +39,15 @@ function setStatus(kind, text) {
 }
 
 // A failure in plain words over the picture's place; the page stops there.
-function fail(text) {
+// A link that cannot be watched offers the game itself.
+function fail(text, offerGame) {
   if (failed)
     return;
   failed = true;
   $('loading').hidden = true;
   $('messagetext').textContent = text;
+  $('messagelink').hidden = !offerGame;
+  $('messagelink').href = pageBase();
   $('message').hidden = false;
 }
 
@@ -56,8 +68,14 @@ var Module = {
   wkPulses: [],                 // volume presses not yet seen by the game, one a poll
   wkPaused: false,              // read by the frame loop
   wkKept: {},                   // the kept games read before the start, by name
+  wkWatchLink: watchLink,       // the link whose game is played back (read by the game)
+  wkSpeed: 1,                   // a watched game's speed (read by the frame loop)
   print: function(text) { console.log(text); },
-  printErr: function(text) { console.warn(text); },
+  printErr: function(text) {
+    if (/^wirekeep: /.test(text))
+      Module.wkLastError = text;
+    console.warn(text);
+  },
   onRuntimeInitialized: function() {
     started = true;
     $('loading').hidden = true;
@@ -66,7 +84,19 @@ var Module = {
   onExit: function(status) {
     ended = true;
     setPaused(false);
-    setStatus('end', 'The game has ended. Reload the page to play again.');
+    if (watching && status !== 0) {
+      // The game's own words on the link, as the desktop prints them.
+      var why = (Module.wkLastError || 'wirekeep: the game could not be played back')
+        .replace(/^wirekeep: (--playback: )?/, '');
+      fail(why.charAt(0).toUpperCase() + why.slice(1) + '.', true);
+    } else if (watching) {
+      var at = Module.wkWatchAt || [0, 0];
+      showWatched();
+      setStatus('end', 'The game watched has ended, at frame ' + at[0] + '. \u21ba watches it again; ' +
+                'Play starts a game of your own.');
+    } else {
+      setStatus('end', 'The game has ended. Reload the page to play again.');
+    }
   },
   onAbort: function(what) {
     ended = true;
@@ -145,7 +175,8 @@ function setMute(on) {
   if (masterGain)
     masterGain.gain.value = on ? 0 : 1;
   $('mutebutton').classList.toggle('held', on);
-  try { localStorage.setItem('wirekeep.mute', on ? '1' : '0'); } catch (e) {}
+  if (!watching)
+    try { localStorage.setItem('wirekeep.mute', on ? '1' : '0'); } catch (e) {}
   showVolume(null);
 }
 
@@ -203,7 +234,7 @@ Module.wkPulseTaken = function(b) {
 //
 var hasTouch = (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ||
                (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
-var touchShown = hasTouch;
+var touchShown = hasTouch && !watching;
 var touchToggle = $('touchtoggle');
 
 // The picture's size in a box: the largest whole factor of device pixels
@@ -226,7 +257,7 @@ function fit() {
   var body = document.body, portrait = window.innerHeight > window.innerWidth;
   body.classList.toggle('touch', touchShown);
   body.classList.toggle('portrait', portrait);
-  touchToggle.hidden = !hasTouch;
+  touchToggle.hidden = !hasTouch || watching;
   touchToggle.setAttribute('aria-label', touchShown ? 'hide pad' : 'show pad');
   touchToggle.classList.toggle('off', !touchShown);
   // The small buttons: one row under the picture in portrait; in landscape
@@ -440,7 +471,7 @@ window.addEventListener('blur', function() { fingers.forEach(function(f, id) { l
 // where it is. START or A (keys or touch) goes on, as the pause button does,
 // and is not seen by the game. Each pause keeps the game.
 //
-var pauseReasons = { key: false, hidden: false, focus: false, help: false };
+var pauseReasons = { key: false, hidden: false, focus: false, help: false, share: false };
 
 function setPaused(on) {
   if (Module.wkPaused === on)
@@ -457,17 +488,19 @@ function setPaused(on) {
   }
   drawPause();
   $('pausebutton').classList.toggle('held', on);
+  $('wpause').classList.toggle('on', on);
 }
 
 function setPause(reason, on) {
   pauseReasons[reason] = on;
   if (!ended)
-    setPaused(pauseReasons.key || pauseReasons.hidden || pauseReasons.focus || pauseReasons.help);
+    setPaused(Object.keys(pauseReasons).some(function(k) { return pauseReasons[k]; }));
 }
 
 function goOn() {
   helpBox.hidden = true;
-  pauseReasons.help = pauseReasons.focus = false;
+  shareBox.hidden = true;
+  pauseReasons.help = pauseReasons.focus = pauseReasons.share = false;
   setPause('key', false);
 }
 
@@ -525,6 +558,10 @@ window.addEventListener('keydown', function(e) {
   var mine = true;
   if (!helpBox.hidden && e.key === 'Escape')
     showHelp(false);
+  else if (!shareBox.hidden && e.key === 'Escape')
+    showShare(null);
+  else if (watching && WATCH_SPEEDS.indexOf(e.key) >= 0)
+    setSpeed(Number(e.key));
   else if (Module.wkPaused && !ended && GO_ON_KEYS[e.code])
     e.repeat || goOn();
   else if (e.code === 'Pause' || e.key === 'p' || e.key === 'P')
@@ -822,7 +859,7 @@ function load() {
   }
   $('loadkb').textContent = '0 of ' + kb(total) + ' KB';
   var files = names.map(function(n) { return fetchFile(n, progress(n)); });
-  Promise.all(files.concat([readKept()])).then(function(files) {
+  Promise.all(files.concat([watching ? null : readKept()])).then(function(files) {
     Module.wasmBinary = files[1];
     Module.getPreloadedPackage = function() { return files[2]; };
     $('loadkb').textContent = 'Starting...';
@@ -851,8 +888,9 @@ function waitFirstFrame() {
     return;
   }
   if (!soundRan)
-    setStatus('hint', hasTouch ? 'Touch a control to start the music.'
-                               : 'Press a key or click to start the music.');
+    setStatus('hint', hasTouch && !watching ? 'Touch a control to start the music.'
+                      : hasTouch ? 'Tap the page to start the sound.'
+                                 : 'Press a key or click to start the music.');
   [['manifest', 'wirekeep.webmanifest'], ['icon', 'icon-192.png'], ['apple-touch-icon', 'icon-192.png']]
     .forEach(function(l) {
       var link = document.createElement('link');
@@ -861,6 +899,7 @@ function waitFirstFrame() {
       document.head.appendChild(link);
     });
   loadMusic(0);
+  openStashed();
 }
 
 function loadMusic(i) {
@@ -921,6 +960,227 @@ function keepOffline() {
   }).catch(function(e) {
     console.warn('wirekeep: no offline play: ' + e.message);
   });
+}
+
+//
+// Share: the link of the game so far, made by the game (the same demo text
+// as --record writes, and the same link as wirekeep --share gives for it),
+// copied to the clipboard; where the browser does not let the page copy,
+// the link is shown, selected, to copy by hand. A watched game's link is
+// the page's own.
+//
+var shareBox = $('sharebox'), shareTimer = 0;
+
+function capital(t) { return t.charAt(0).toUpperCase() + t.slice(1); }
+
+// The game's answers come through buffers it owns: 0 a demo's text, 1 its
+// snapshot, 2 the page's address.
+function give(which, bytes) {
+  HEAPU8.set(bytes, Module._wk_give(which, bytes.length));
+}
+function answer(ptr) {
+  var end = ptr;
+  while (HEAPU8[end])
+    end++;
+  return new TextDecoder().decode(HEAPU8.slice(ptr, end));
+}
+function gameAlive() { return started && !ended && !failed && !!Module._wk_share; }
+
+function showShare(link, text) {
+  shareBox.hidden = link === null && !text;
+  setPause('share', !shareBox.hidden);
+  if (shareBox.hidden)
+    return;
+  $('sharetext').textContent = text;
+  $('sharelink').hidden = link === null;
+  $('sharelink').value = link || '';
+  if (link !== null) {
+    $('sharelink').focus();
+    $('sharelink').select();
+  }
+}
+$('shareclose').addEventListener('click', function() { showShare(null); });
+shareBox.addEventListener('click', function(e) {
+  if (e.target === shareBox)
+    showShare(null);
+});
+
+function copyLink(link) {
+  Module.wkSharedLink = link;
+  var copied = function() {
+    setStatus('share', 'A link to this game is copied (' + link.length + ' characters).');
+    clearTimeout(shareTimer);
+    shareTimer = setTimeout(function() { setStatus('share', ''); }, 4000);
+  };
+  var shown = function() {
+    showShare(link, 'This link plays the game so far, exactly, for anyone who opens it. Copy it:');
+  };
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(link).then(copied, shown);
+  else
+    shown();
+}
+
+$('sharebutton').addEventListener('click', function() {
+  $('sharebutton').blur();
+  if (watching) {
+    copyLink(location.href);
+    return;
+  }
+  if (!gameAlive()) {
+    showShare(null, 'There is no game to share: ' + (ended ? 'it has ended.' : 'it has not started yet.'));
+    return;
+  }
+  give(2, new TextEncoder().encode(pageBase()));
+  var r = answer(Module._wk_share());
+  if (r.charAt(0) === '!')
+    showShare(null, 'Nothing to share yet: ' + r.slice(1) + '.');
+  else
+    copyLink(r);
+});
+
+//
+// A demo file (with its .wks, for a demo of a resumed game) opened with
+// Open or dropped on the page becomes the link of its game, which the page
+// then opens: it plays exactly as the link would. Once the game has ended
+// there is no game to make the link, so the files wait in the session's
+// storage while the page starts again.
+//
+var STASH = 'wirekeep.opened';
+
+function bytesOf(text) {
+  var s = atob(text), b = new Uint8Array(s.length);
+  for (var i = 0; i < s.length; i++)
+    b[i] = s.charCodeAt(i);
+  return b;
+}
+
+function watchFiles(demo, snapshot) {
+  if (!gameAlive()) {
+    try {
+      sessionStorage.setItem(STASH, JSON.stringify([toBase64(demo), toBase64(snapshot)]));
+    } catch (e) {
+      showShare(null, 'The demo is too large to open here once the game has ended: reload the page and open it again.');
+      return;
+    }
+    location.href = pageBase();
+    return;
+  }
+  give(0, demo);
+  give(1, snapshot);
+  give(2, new TextEncoder().encode(pageBase()));
+  var r = answer(Module._wk_share_demo());
+  if (r.charAt(0) === '!') {
+    showShare(null, 'This file cannot be watched: ' + r.slice(1) + '.');
+    return;
+  }
+  location.href = r;
+}
+
+function openFiles(list) {
+  var files = Array.prototype.slice.call(list || []);
+  if (files.length === 0)
+    return;
+  var snap = files.filter(function(f) { return /\.wks$/i.test(f.name); })[0];
+  var demo = files.filter(function(f) { return !/\.wks$/i.test(f.name); })[0];
+  if (!demo) {
+    showShare(null, 'That is a kept game\'s snapshot alone: open the demo\'s file together with it.');
+    return;
+  }
+  if (demo.size > 16 << 20) {
+    showShare(null, 'That file is larger than a demo (16 MB at most).');
+    return;
+  }
+  var read = function(f) { return f ? f.arrayBuffer().then(function(b) { return new Uint8Array(b); }) : new Uint8Array(0); };
+  Promise.all([read(demo), read(snap)]).then(function(b) { watchFiles(b[0], b[1]); }, function(e) {
+    showShare(null, 'The file could not be read: ' + e.message);
+  });
+}
+
+function openStashed() {
+  var stashed = null;
+  try {
+    stashed = sessionStorage.getItem(STASH);
+    sessionStorage.removeItem(STASH);
+  } catch (e) {}
+  if (stashed && !watching) {
+    var s = JSON.parse(stashed);
+    watchFiles(bytesOf(s[0]), bytesOf(s[1]));
+  }
+}
+
+['openbutton', 'helpopen'].forEach(function(id) {
+  $(id).addEventListener('click', function() {
+    $(id).blur();
+    showHelp(false);
+    $('openfile').value = '';
+    $('openfile').click();
+  });
+});
+$('openfile').addEventListener('change', function() { openFiles($('openfile').files); });
+window.addEventListener('dragover', function(e) {
+  if (e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0) {
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  }
+});
+window.addEventListener('drop', function(e) {
+  if (!e.dataTransfer || !e.dataTransfer.files.length)
+    return;
+  e.preventDefault();
+  openFiles(e.dataTransfer.files);
+});
+
+// A link pasted over the page's own, or a file's link opened: the page
+// starts again with it (the game in progress kept first, as on leaving).
+window.addEventListener('hashchange', function() {
+  keepGame();
+  location.reload();
+});
+
+//
+// The watcher's bar: pause, the speed (the game's frames run back to back,
+// two, four or eight at a time; each is the frame it is at 1x), restart,
+// and the frame and wave. None of it reaches the game: a watched game reads
+// its presses from the link alone.
+//
+var WATCH_SPEEDS = ['1', '2', '4', '8'];
+
+function setSpeed(n) {
+  Module.wkSpeed = n;
+  document.querySelectorAll('#watchbar .speed').forEach(function(b) {
+    b.classList.toggle('on', Number(b.dataset.speed) === n);
+  });
+}
+
+function showWatched() {
+  var at = Module.wkWatchAt;
+  if (at)
+    $('wpos').textContent = 'frame ' + at[0] + ', wave ' + at[1];
+}
+
+if (watching) {
+  document.body.classList.add('watching');
+  $('wplay').href = pageBase();
+  document.querySelectorAll('#watchbar .speed').forEach(function(b) {
+    b.addEventListener('click', function() {
+      b.blur();
+      setSpeed(Number(b.dataset.speed));
+    });
+  });
+  $('wpause').addEventListener('click', function() {
+    $('wpause').blur();
+    if (Module.wkPaused)
+      goOn();
+    else
+      setPause('key', true);
+  });
+  $('wrestart').addEventListener('click', function() { location.reload(); });
+  (function show() {
+    showWatched();
+    if (!ended)
+      requestAnimationFrame(show);
+  })();
 }
 
 load();
