@@ -91,10 +91,10 @@ stage "sanitizer build and suite"
 # at -O0. Asserts stay on. The sound files are the release build's. A
 # sanitized process is slow to start and end, so the suite runs as eight
 # processes rather than one a test. The tests labelled long are left out
-# here: the long game's replay and every script cut in two and resumed at
+# here: the long game's replay and every script cut in two and continued at
 # sixteen points (a hundred and more runs of the replay tool), which would
 # take most of this suite's time. --all plays them under the sanitizers, and
-# a longer random game; the snapshot's own tests run here.
+# a longer random game; the kept game's own tests run here.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
     -DWIREKEEP_SANITIZE=ON -DWIREKEEP_WERROR=ON -DWIREKEEP_TESTS=ON -DWIREKEEP_BENCH=OFF \
     -DWIREKEEP_TEST_SHARDS=8 -DWIREKEEP_SOUNDS_FROM="$PWD/build/data" $launcher >/dev/null
@@ -150,7 +150,7 @@ if [ $all = 1 ]; then
     if wanted asanlong; then
         stage "the long games under the sanitizers"
         # The tests labelled long, which the quick tier leaves out: the long
-        # game's replay, every script cut in two and resumed, and the rest of
+        # game's replay, every script cut in two and continued, and the rest of
         # the slow ones.
         (cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --output-on-failure -j"$test_jobs" -L long)
@@ -171,9 +171,9 @@ if [ $all = 1 ]; then
         # The replay script parser against libFuzzer's inputs, a bounded
         # number of them.
         tests/fuzz/fuzz_script.sh 200000
-        # The snapshot reader likewise, seeded from the replay tool's
-        # snapshots.
-        tests/fuzz/fuzz_snapshot.sh 200000
+        # The kept game reader likewise, seeded from the replay tool's
+        # kept games.
+        tests/fuzz/fuzz_keptgame.sh 200000
         # The reader's range checks: fields set at and past the ends of
         # their ranges behind a right checksum, and the games taken played.
         tests/fuzz/fuzz_fields.sh 10000

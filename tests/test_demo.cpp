@@ -5,7 +5,7 @@
 
 #include <png.h>
 
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_file.h"
 #include "port/script.h"
 #include "testproc.h"
@@ -27,13 +27,13 @@ TEST(ScriptOptions, DirectivesSetTheOptionsAndCommentsStayComments)
 }
 
 // A '#' starts a comment in a directive line as on any other, and a
-// snapshot's checksum is taken in either case.
+// kept game's checksum is taken in either case.
 TEST(ScriptOptions, DirectivesTakeCommentsAndChecksumsOfEitherCase)
 {
     const struct {
         const char *text;
         int speed;
-        bool fromsnapshot;
+        bool fromkeptgame;
         uint32_t crc;
     } good[] = {
         {"#! speed 1 # note\n", 1, false, 0},
@@ -48,15 +48,15 @@ TEST(ScriptOptions, DirectivesTakeCommentsAndChecksumsOfEitherCase)
         std::string err;
         ASSERT_TRUE(ParseScript(std::string(g.text) + "2 A\n", s, err)) << g.text << err;
         EXPECT_EQ(s.options.speed, g.speed) << g.text;
-        EXPECT_EQ(s.fromsnapshot, g.fromsnapshot) << g.text;
-        EXPECT_EQ(s.snapshotcrc, g.crc) << g.text;
+        EXPECT_EQ(s.fromkeptgame, g.fromkeptgame) << g.text;
+        EXPECT_EQ(s.keptgamecrc, g.crc) << g.text;
         EXPECT_EQ(s.steps.size(), 1u) << g.text;
     }
 }
 
-// A script and a snapshot given together: a plain script is not played on
-// from one, a demo of a resumed game only from its own, each with its reason.
-TEST(ScriptOptions, AScriptGoesOnFromItsOwnSnapshotOnly)
+// A script and a kept game given together: a plain script is not played on
+// from one, a demo of a continued game only from its own, each with its reason.
+TEST(ScriptOptions, AScriptGoesOnFromItsOwnKeptGameOnly)
 {
     Script plain, demo;
     std::string err;
@@ -136,7 +136,7 @@ TEST(ScriptRecorder, PlaysBackThePollsItSaw)
 }
 
 //
-// However long a game, its demo reads back: the frames before a snapshot,
+// However long a game, its demo reads back: the frames before a kept game,
 // and a run of polls with the same controls, are written as lines of at
 // most MAXPOLLSPERLINE, the most the parser takes.
 //
@@ -176,10 +176,10 @@ TEST(ScriptRecorder, LongRunsAreSplitIntoLinesTheParserTakes)
 }
 
 //
-// A demo the game recorded in a game past its 100,000,000th frame: resumed
+// A demo the game recorded in a game past its 100,000,000th frame: continued
 // from a kept game at frame 100,000,001 (paused, as a kept game comes back)
 // and ended by SIGTERM. Its first lines stand for the frames before; the
-// replay tool plays it with its snapshot and on past its end, and the game's
+// replay tool plays it with its kept game and on past its end, and the game's
 // own playback takes it.
 //
 TEST(Demo, ADemoRecordedPastFrame100000000Plays)
@@ -191,11 +191,11 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
                         "/replays/buy-shot.txt --keep 150:" + snap),
               0);
     std::string b = ReadFile(snap);
-    ASSERT_EQ(b.size(), SNAPSHOTBYTES);
+    ASSERT_EQ(b.size(), KEPTGAMEBYTES);
     const uint32_t late = 100000001;
     for (int i = 0; i < 4; i++)
         b[16 + i] = (char)(uint8_t)(late >> (8 * i));
-    const uint32_t crc = SnapshotCRC(b, b.size() - 4);
+    const uint32_t crc = KeptGameCRC(b, b.size() - 4);
     for (int i = 0; i < 4; i++)
         b[b.size() - 4 + i] = (char)(uint8_t)(crc >> (8 * i));
     WriteFile(dir + "/late.wks", b);
@@ -218,7 +218,7 @@ TEST(Demo, ADemoRecordedPastFrame100000000Plays)
     Script demo;
     std::string err;
     ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, err)) << err << ReadFile(dir + "/game.err");
-    ASSERT_TRUE(demo.fromsnapshot);
+    ASSERT_TRUE(demo.fromkeptgame);
     ASSERT_GE(demo.steps.size(), 2u);
     EXPECT_EQ(demo.steps[0].polls, MAXPOLLSPERLINE);
     EXPECT_EQ(demo.steps[1].polls, 1);

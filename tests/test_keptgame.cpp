@@ -9,7 +9,7 @@
 #include "core/sound.h"
 #include "game/game.h"
 #include "game/keep.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_input.h"
 #include "platform/i_keep.h"
 #include "player/cursor.h"
@@ -92,7 +92,7 @@ struct KeptGameTest : ::testing::Test {
         Wait(5);
         EXPECT_EQ(GameMode, MODE_PLAY);
         EXPECT_GE(wave, 1);
-        return WriteSnapshot();
+        return WriteKeptGame();
     }
 
     // The kept file, as a fresh start of the game finds it.
@@ -108,14 +108,14 @@ struct KeptGameTest : ::testing::Test {
         cursormode = CM_SCAN;
     }
 
-    // The game a snapshot holds, read into this process and put back.
+    // The game a kept game holds, read into this process and put back.
     template <class F> void Inspect(const std::string &bytes, F look)
     {
-        const std::string now = WriteSnapshot();
+        const std::string now = WriteKeptGame();
         std::string why;
-        ASSERT_TRUE(ReadSnapshot(bytes, why)) << why;
+        ASSERT_TRUE(ReadKeptGame(bytes, why)) << why;
         look();
-        ASSERT_TRUE(ReadSnapshot(now, why)) << why;
+        ASSERT_TRUE(ReadKeptGame(now, why)) << why;
     }
 
     // Walks the open options menu down to an item, a press at a time.
@@ -144,10 +144,10 @@ TEST_F(KeptGameTest, TheTitleOffersContinueFirstAndChosenOnlyWhenAGameIsKept)
     EXPECT_EQ(ThirdRowInk(), 0) << "the title as it always was: two items";
 
     KeepFile(PlayedGame());
-    const std::string title = WriteSnapshot();
+    const std::string title = WriteKeptGame();
     ASSERT_EQ(KeepStart(true), "");
     EXPECT_EQ(mmkept, 1);
-    EXPECT_TRUE(WriteSnapshot() == title) << "looking at the kept game changed the game";
+    EXPECT_TRUE(WriteKeptGame() == title) << "looking at the kept game changed the game";
     Pass();
     EXPECT_GT(ThirdRowInk(), 0) << "QUIT GAME moved down under CONTINUE";
     EXPECT_EQ(scrbuf[120 * SCREENWIDTH + 200], 14) << "the highlight on the first row";
@@ -189,7 +189,7 @@ TEST_F(KeptGameTest, OnePressOfStartOrAGoesOnRunningWithTheGamesMusic)
         Press(b);
         EXPECT_EQ(GameMode, MODE_PLAY) << i_buttonnames[b];
         EXPECT_EQ(mmkept, 0) << i_buttonnames[b];
-        EXPECT_TRUE(WriteSnapshot() == game) << i_buttonnames[b] << ": not the kept game";
+        EXPECT_TRUE(WriteKeptGame() == game) << i_buttonnames[b] << ": not the kept game";
         const uint32_t at = count;
         Wait(3);
         EXPECT_EQ(count, at + 3) << i_buttonnames[b] << ": the game is running";
@@ -308,7 +308,7 @@ TEST_F(KeptGameTest, TheSettingsFilesOptionsGoOverTheKeptGames)
     std::string bytes = ReadFile(kept);
     Inspect(bytes, [&] {
         screenblend = 0;
-        bytes = WriteSnapshot();
+        bytes = WriteKeptGame();
     });
     WriteFile(kept, bytes);
     ApplyOptions(i_settings.game);
@@ -330,7 +330,7 @@ TEST_F(KeptGameTest, ABadOrFinishedGameIsSetAsideAndNotOffered)
     std::string ended;
     Inspect(game, [&] {
         GameMode = NextGameMode = MODE_END;
-        ended = WriteSnapshot();
+        ended = WriteKeptGame();
     });
     const struct {
         const char *what;
@@ -364,7 +364,7 @@ TEST_F(KeptGameTest, AWriteKilledHalfWayLeavesNothingAfterTheNextStart)
 {
     KeepFile(PlayedGame());
     const std::string left = state + "/wirekeep/.kept.wks.k1Lled";
-    WriteFile(left, "half a snapshot");
+    WriteFile(left, "half a kept game");
     fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_EQ(KeepStart(true), "");
     EXPECT_FALSE(fs::exists(left));
@@ -381,12 +381,12 @@ namespace {
 namespace fs = std::filesystem;
 
 //
-// The kept game: resumed paused at the next start, written again on the way
+// The kept game: continued paused at the next start, written again on the way
 // out, set aside when it cannot be taken, never lost to a failed write.
 //
-// A snapshot of a game in play (bought turrets, mobs on the road), made by
+// A kept game of a game in play (bought turrets, mobs on the road), made by
 // the replay tool.
-const std::string &PlaySnapshot()
+const std::string &PlayKeptGame()
 {
     static const std::string bytes = [] {
         std::string path = TempPath("kept-play.wks");
@@ -421,7 +421,7 @@ std::string EndLine(const std::string &err)
 
 TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
 {
-    const std::string snap = PlaySnapshot();
+    const std::string snap = PlayKeptGame();
     ASSERT_FALSE(snap.empty());
     const struct {
         const char *harm;
@@ -451,7 +451,7 @@ TEST(KeptGame, OfferedOnTheTitleAndLeftAsItWasOnEveryStopSignal)
 //
 TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
 {
-    const std::string snap = PlaySnapshot();
+    const std::string snap = PlayKeptGame();
     std::string dir = KeptGameDir("ResumeStartedPaused", "the game kept before");
     WriteFile(dir + "/game.wks", snap);
     Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue game.wks");
@@ -464,20 +464,20 @@ TEST(KeptGame, ResumedAtOnceRunningAndKeptInTheUsualPlace)
     ASSERT_EQ(sscanf(end.c_str(), "wirekeep: ended after %u frames", &frames), 1) << end;
     EXPECT_GT(frames, 150u) << "it did not run";
     uint32_t keptframe = 0;
-    ASSERT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/kept.wks"), keptframe));
+    ASSERT_TRUE(KeptGameFrame(ReadFile(dir + "/state/wirekeep/kept.wks"), keptframe));
     EXPECT_EQ(keptframe, frames);
     EXPECT_TRUE(ReadFile(dir + "/game.wks") == snap) << "the file named was written over";
     EXPECT_EQ(ReadFile(dir + "/state/wirekeep/kept.prev.wks"), "the game kept before");
 }
 
 //
-// A demo recorded from its own snapshot: the snapshot is the demo's, written
+// A demo recorded from its own kept game: the kept game is the demo's, written
 // by the demo alone, and the two play together afterwards.
 //
-TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
+TEST(KeptGame, ADemoRecordedOverItsOwnKeptGameStillPlays)
 {
-    std::string dir = CaseDir("RecordingOverTheSnapshotBrokeTheDemo");
-    WriteFile(dir + "/d.txt.wks", PlaySnapshot());
+    std::string dir = CaseDir("RecordingOverTheKeptGameBrokeTheDemo");
+    WriteFile(dir + "/d.txt.wks", PlayKeptGame());
     for (int take = 0; take < 2; take++) {
         Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue d.txt.wks --record d.txt");
         ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
@@ -490,7 +490,7 @@ TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
             Shell(dir, GameEnv(dir) + WIREKEEP_GAME + " --playback d.txt --continue d.txt.wks");
         EXPECT_EQ(played.status, 0) << "take " << take << ": " << played.err;
     }
-    // Resumed alone, the demo's snapshot is only read.
+    // Resumed alone, the demo's kept game is only read.
     const std::string before = ReadFile(dir + "/d.txt.wks");
     Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue d.txt.wks");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
@@ -505,7 +505,7 @@ TEST(KeptGame, ADemoRecordedOverItsOwnSnapshotStillPlays)
 TEST(KeptGame, TwoGamesOnOneStateFolderKeepTwoGames)
 {
     std::string dir = CaseDir("TheLastGameToEndWroteOverTheOther");
-    WriteFile(dir + "/game.wks", PlaySnapshot());
+    WriteFile(dir + "/game.wks", PlayKeptGame());
     Background first(dir, GameEnv(dir) + WIREKEEP_GAME + " --continue game.wks");
     ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(first.pid); })) << first.Err();
     ASSERT_TRUE(WaitFor([&] { return first.Err().find("passes in") != std::string::npos; }))
@@ -524,7 +524,7 @@ TEST(KeptGame, TwoGamesOnOneStateFolderKeepTwoGames)
     EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Err();
     for (const char *name : {"kept.wks", "kept.2.wks"}) {
         uint32_t frame = 0;
-        EXPECT_TRUE(SnapshotFrame(ReadFile(dir + "/state/wirekeep/" + name), frame)) << name;
+        EXPECT_TRUE(KeptGameFrame(ReadFile(dir + "/state/wirekeep/" + name), frame)) << name;
         EXPECT_GT(frame, 150u) << name;
     }
 }
@@ -544,8 +544,8 @@ TEST(KeptGame, NoPlaceToKeepAGameIsSaidAtStart)
 
 TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
 {
-    std::string truncated = PlaySnapshot().substr(0, 1000);
-    std::string flipped = PlaySnapshot();
+    std::string truncated = PlayKeptGame().substr(0, 1000);
+    std::string flipped = PlayKeptGame();
     flipped[5000] ^= 1;
     const struct {
         const char *harm;
@@ -574,18 +574,18 @@ TEST(KeptGame, ABadFileIsSetAsideWithItsReasonAndTheTitleComes)
 
 TEST(KeptGame, NewStartsAtTheTitleAndLeavesTheKeptGame)
 {
-    std::string dir = KeptGameDir("NewOverwroteTheKeptGame", PlaySnapshot());
+    std::string dir = KeptGameDir("NewOverwroteTheKeptGame", PlayKeptGame());
     Background game(dir, GameEnv(dir) + WIREKEEP_GAME + " --new");
     ASSERT_TRUE(WaitFor([&] { return game.Err().find("passes in") != std::string::npos; }))
         << game.Err();
     EXPECT_EQ(game.Stop(SIGTERM), 0);
     EXPECT_NE(EndLine(game.Err()).find(": mode 4 "), std::string::npos) << game.Err();
-    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlaySnapshot());
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlayKeptGame());
 }
 
 TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
 {
-    std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlaySnapshot());
+    std::string dir = KeptGameDir("AFailedKeepExitedWith0", PlayKeptGame());
     // No file may grow past one block: the game cannot be written again.
     Background game(dir, "sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + GameEnv(dir) +
                              WIREKEEP_GAME + " --continue state/wirekeep/kept.wks'");
@@ -595,14 +595,14 @@ TEST(KeptGame, AFailedWriteGivesExitStatus1AndLeavesTheOldFile)
                               "/state/wirekeep/kept.wks: File too large"),
               std::string::npos)
         << game.Err();
-    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlaySnapshot());
+    EXPECT_TRUE(ReadFile(dir + "/state/wirekeep/kept.wks") == PlayKeptGame());
     EXPECT_TRUE(Temporaries(dir + "/state/wirekeep").empty());
 }
 
 TEST(KeptGame, ResumeArgumentsThatCannotBeUsedStopTheGame)
 {
     std::string dir = CaseDir("ResumeArguments");
-    WriteFile(dir + "/bad.wks", "not a snapshot");
+    WriteFile(dir + "/bad.wks", "not a kept game");
     const struct {
         const char *args, *err;
     } cases[] = {
@@ -617,36 +617,36 @@ TEST(KeptGame, ResumeArgumentsThatCannotBeUsedStopTheGame)
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
     }
     // A file that cannot be taken stays as it was: it was named, not kept.
-    EXPECT_EQ(ReadFile(dir + "/bad.wks"), "not a snapshot");
+    EXPECT_EQ(ReadFile(dir + "/bad.wks"), "not a kept game");
 }
 
 //
-// A demo of a resumed game: its snapshot beside it, named by its checksum,
-// and played only with that snapshot.
+// A demo of a continued game: its kept game beside it, named by its checksum,
+// and played only with that kept game.
 //
-TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsSnapshot)
+TEST(KeptGame, ADemoOfAResumedGameGoesOnFromItsKeptGame)
 {
-    std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlaySnapshot());
+    std::string dir = KeptGameDir("ADemoOfAResumedGameCouldNotBePlayed", PlayKeptGame());
     {
         Background game(dir, GameEnv(dir) + WIREKEEP_GAME +
                                  " --continue state/wirekeep/kept.wks --record demo.txt");
         ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(game.pid); })) << game.Err();
         ASSERT_EQ(game.Stop(SIGTERM), 0) << game.Err();
     }
-    EXPECT_TRUE(ReadFile(dir + "/demo.txt.wks") == PlaySnapshot());
+    EXPECT_TRUE(ReadFile(dir + "/demo.txt.wks") == PlayKeptGame());
     Script demo;
     std::string error;
     ASSERT_TRUE(LoadScript(dir + "/demo.txt", demo, error)) << error;
-    ASSERT_TRUE(demo.fromsnapshot);
-    const std::string &b = PlaySnapshot();
+    ASSERT_TRUE(demo.fromkeptgame);
+    const std::string &b = PlayKeptGame();
     uint32_t crc = 0;
     for (int i = 0; i < 4; i++)
         crc |= (uint32_t)(uint8_t)b[b.size() - 4 + i] << (8 * i);
-    EXPECT_EQ(demo.snapshotcrc, crc);
+    EXPECT_EQ(demo.keptgamecrc, crc);
     ASSERT_FALSE(demo.steps.empty());
-    EXPECT_EQ(demo.steps[0].polls, 150) << "the frames before the snapshot";
+    EXPECT_EQ(demo.steps[0].polls, 150) << "the frames before the kept game";
 
-    // The replay tool: with its snapshot, without it, with another one.
+    // The replay tool: with its kept game, without it, with another one.
     const std::string other = TempPath("kept-other.wks");
     ASSERT_EQ(RunReplay("--frames 140 --script " + std::string(WIREKEEP_TEST_DIR) +
                         "/replays/buy-shot.txt --keep 140:" + other),

@@ -98,7 +98,7 @@ TEST(Outputs, StaleTemporariesAreRemovedAndOnlyThose)
         else if (kind == "folder")
             fs::create_directory(path);
         else
-            WriteFile(path, "half a snapshot");
+            WriteFile(path, "half a kept game");
         if (kind == "other's") {
             if (!root)
                 continue; // no file of another user's can be made

@@ -37,7 +37,7 @@ TEST(ReplayScript, ParsesCountsNamesAndComments)
 }
 
 // Every bad line the script parser meets, in polls or in the directives
-// (the "#!" lines of options and the snapshot a demo goes on from), is
+// (the "#!" lines of options and the kept game a demo goes on from), is
 // refused with its line number and what is wrong with it.
 TEST(ReplayScript, RejectsBadLinesWithTheirNumber)
 {
@@ -213,8 +213,8 @@ TEST(ReplayTool, BadInputsAreNamedAndExitWithStatus2)
 //
 // The table of odd inputs every build of the tool is held to, the node one
 // too (tests/web/test.sh plays it there): pipes to read from or that nobody
-// reads, folders, devices, snapshots that cannot be taken, a demo without
-// its snapshot. Each is refused at once with status 2 and its reason.
+// reads, folders, devices, kept games that cannot be taken, a demo without
+// its kept game. Each is refused at once with status 2 and its reason.
 //
 TEST(ReplayTool, OddInputsAreRefusedAtOnceAsByEveryBuild)
 {

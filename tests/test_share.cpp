@@ -1,6 +1,6 @@
 // Games shared as links: the deflater against zlib both ways, the link's
 // round trip, its refusals in words, and its size for the scripts, a whole
-// player's game and a demo of a resumed game.
+// player's game and a demo of a continued game.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <zlib.h>
 
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "port/deflate.h"
 #include "port/share.h"
 #include "testproc.h"
@@ -54,7 +54,7 @@ std::string ZlibDeflate(const std::string &in, int level, int strategy)
 }
 
 // Bytes of every kind a deflater meets: none, one, runs longer than a
-// match, the window's whole reach, text, noise, and a snapshot.
+// match, the window's whole reach, text, noise, and a kept game.
 std::vector<std::pair<std::string, std::string>> Samples()
 {
     std::mt19937 rng(7);
@@ -140,8 +140,8 @@ void ExpectSameGame(const Script &a, const Script &b)
     }
     for (const I_OptionField &f : i_optionfields)
         EXPECT_EQ(a.options.*(f.field), b.options.*(f.field)) << f.name;
-    EXPECT_EQ(a.fromsnapshot, b.fromsnapshot);
-    EXPECT_EQ(a.snapshotcrc, b.snapshotcrc);
+    EXPECT_EQ(a.fromkeptgame, b.fromkeptgame);
+    EXPECT_EQ(a.keptgamecrc, b.keptgamecrc);
 }
 
 const char *const SCRIPTS[] = {"buy-shot",         "camera-modes", "combat",
@@ -160,9 +160,9 @@ TEST(ShareLink, EveryReplayScriptComesBackWholeInUnder2KB)
         EXPECT_LT(link.size(), 2048u);
         EXPECT_EQ(link.rfind("https://example.org/wk/wirekeep.html#wk1.", 0), 0u) << link;
         Script back;
-        std::string snapshot;
-        ASSERT_EQ(ReadLink(link, back, snapshot), "");
-        EXPECT_EQ(snapshot, "");
+        std::string kept;
+        ASSERT_EQ(ReadLink(link, back, kept), "");
+        EXPECT_EQ(kept, "");
         ExpectSameGame(back, Parsed(ReadFile(path)));
         // The same bytes every time: the link is the game's name.
         std::string again;
@@ -212,44 +212,44 @@ TEST(ShareLink, AWholePlayersGameIsUnder32KB)
                game.steps.size(), text.size(), link.size());
         EXPECT_LT(link.size(), 32768u);
         Script back;
-        std::string snapshot;
-        ASSERT_EQ(ReadLink(link, back, snapshot), "");
+        std::string kept;
+        ASSERT_EQ(ReadLink(link, back, kept), "");
         ExpectSameGame(back, game);
     }
 }
 
-TEST(ShareLink, ADemoOfAResumedGameCarriesItsSnapshotInUnder24KB)
+TEST(ShareLink, ADemoOfAResumedGameCarriesItsKeptGameInUnder24KB)
 {
     // The long game at wave 28, with its map built up: a demo goes on from it.
-    const std::string snap = TempPath("share-resumed.wks");
+    const std::string snap = TempPath("share-continued.wks");
     ASSERT_EQ(RunReplay("--frames 30000 --script " + std::string(WIREKEEP_TEST_DIR) +
                         "/replays/long-game.txt --keep 30000:" + snap),
               0);
-    const std::string snapshot = ReadFile(snap);
-    ASSERT_EQ(snapshot.size(), SNAPSHOTBYTES);
-    const std::string demo = TempPath("share-resumed.txt");
-    WriteFile(demo, ScriptSnapshotLine(SnapshotChecksum(snapshot)) + ScriptFramesBefore(30000) +
+    const std::string kept = ReadFile(snap);
+    ASSERT_EQ(kept.size(), KEPTGAMEBYTES);
+    const std::string demo = TempPath("share-continued.txt");
+    WriteFile(demo, ScriptKeptGameLine(KeptGameChecksum(kept)) + ScriptFramesBefore(30000) +
                         "40 UP\n2 A\n300\n");
-    WriteFile(demo + ".wks", snapshot);
+    WriteFile(demo + ".wks", kept);
     std::string link, other;
     ASSERT_EQ(ShareDemo(demo, "", DEFAULTSHAREBASE, link), "");
-    // --continue names the snapshot instead of DEMO.wks.
+    // --continue names the kept game instead of DEMO.wks.
     ASSERT_EQ(ShareDemo(demo, snap, DEFAULTSHAREBASE, other), "");
     EXPECT_EQ(other, link);
-    printf("a demo of a resumed game: a snapshot of %zu bytes, a link of %zu bytes\n",
-           snapshot.size(), link.size());
+    printf("a demo of a continued game: a kept game of %zu bytes, a link of %zu bytes\n",
+           kept.size(), link.size());
     EXPECT_LT(link.size(), 24576u);
     Script back;
     std::string got;
     ASSERT_EQ(ReadLink(link, back, got), "");
-    EXPECT_EQ(got, snapshot);
+    EXPECT_EQ(got, kept);
     ExpectSameGame(back, Parsed(ReadFile(demo)));
 
-    // Without its snapshot, or with another game's, there is no link.
-    std::string wrong = snapshot;
+    // Without its kept game, or with another game's, there is no link.
+    std::string wrong = kept;
     wrong[100] ^= 1;
     WriteFile(demo + ".wks", wrong);
-    EXPECT_NE(ShareDemo(demo, "", DEFAULTSHAREBASE, link).find("is not the snapshot"),
+    EXPECT_NE(ShareDemo(demo, "", DEFAULTSHAREBASE, link).find("is not the kept game"),
               std::string::npos);
     std::remove((demo + ".wks").c_str());
     EXPECT_NE(ShareDemo(demo, "", DEFAULTSHAREBASE, link).find("goes on from a kept game"),
@@ -290,21 +290,20 @@ TEST(ShareLink, DamagedCutAndForeignLinksAreNamed)
     }
     for (const Case &c : cases) {
         Script s;
-        std::string snapshot;
-        const std::string why = ReadLink(c.link, s, snapshot);
+        std::string kept;
+        const std::string why = ReadLink(c.link, s, kept);
         EXPECT_NE(why.find(c.words), std::string::npos) << c.what << ": " << why;
     }
     // Spaces and line breaks a mail program put in are passed over.
     Script s;
-    std::string snapshot;
-    EXPECT_EQ(ReadLink(link.substr(0, data + 20) + "\n " + link.substr(data + 20), s, snapshot),
-              "");
+    std::string kept;
+    EXPECT_EQ(ReadLink(link.substr(0, data + 20) + "\n " + link.substr(data + 20), s, kept), "");
 }
 
 // The game's --playback takes the link as it takes the demo's file and its
-// snapshot: the same game, to the same last frame. Nothing of the player's
+// kept game: the same game, to the same last frame. Nothing of the player's
 // is read or written.
-TEST(ShareLink, TheGamePlaysALinkAsItsDemoAndSnapshot)
+TEST(ShareLink, TheGamePlaysALinkAsItsDemoAndKeptGame)
 {
     const std::string dir = CaseDir("share-playback");
     std::filesystem::create_directories(dir + "/state");
@@ -312,8 +311,8 @@ TEST(ShareLink, TheGamePlaysALinkAsItsDemoAndSnapshot)
     ASSERT_EQ(RunReplay("--frames 900 --script " + std::string(WIREKEEP_TEST_DIR) +
                         "/replays/combat.txt --keep 900:" + dir + "/demo.txt.wks"),
               0);
-    const std::string snapshot = ReadFile(dir + "/demo.txt.wks");
-    WriteFile(dir + "/demo.txt", ScriptSnapshotLine(SnapshotChecksum(snapshot)) +
+    const std::string kept = ReadFile(dir + "/demo.txt.wks");
+    WriteFile(dir + "/demo.txt", ScriptKeptGameLine(KeptGameChecksum(kept)) +
                                      ScriptFramesBefore(900) + "12 RIGHT\n3 A\n20\n");
     const std::string env = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy WIREKEEP_DEBUG=1 "
                             "XDG_CONFIG_HOME=" +

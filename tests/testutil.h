@@ -19,6 +19,7 @@
 #include "core/hooks.h"
 #include "core/input.h"
 #include "core/state.h"
+#include "enemies/lines.h"
 #include "enemies/waves.h"
 #include "game/game.h"
 #include "platform/i_input.h"
@@ -75,6 +76,9 @@ inline void FreshGame()
     dpadi = 0;
     count = 0;
     rnd_seed = 0;
+    // The line template's spares carry from game to game, as in a process
+    // that has run: a fresh one starts them at zero.
+    memset(&newvline, 0, sizeof(newvline));
     ResetMap();
 }
 
@@ -124,7 +128,7 @@ inline const std::string &ScratchDir()
 // The games the tests start keep their settings and their kept game in this
 // process's scratch folder unless a test names others, never in the player's
 // own folders: a game the player (or a check under Xvfb) left behind would
-// otherwise be resumed, paused, under a test, and a test would write over
+// otherwise be continued, paused, under a test, and a test would write over
 // the player's settings.
 inline const bool ownfolders = [] {
     setenv("XDG_CONFIG_HOME", (ScratchDir() + "/config").c_str(), 1);

@@ -81,7 +81,7 @@ void PlayMusic(uint8_t track)
         return;
     GameEvent("music", track);
     // What the game asked for, whether or not the mixer could play it, so
-    // that a snapshot is the same with or without the music files.
+    // that a kept game is the same with or without the music files.
     musictrack = track;
     musicpaused = 0;
     StartTrack(spath);

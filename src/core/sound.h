@@ -15,7 +15,7 @@ extern uint8_t soundon;
 extern uint8_t musicon;
 extern uint8_t volume;
 // The track the mixer was last given (NOMUSIC before any) and whether the
-// game paused it since: what a resumed game has to play again.
+// game paused it since: what a continued game has to play again.
 enum { NOMUSIC = 255 };
 extern uint8_t musictrack;
 extern uint8_t musicpaused;
@@ -25,5 +25,5 @@ void PlaySound(uint8_t n);
 void PlayMusic(uint8_t track);
 void SetVolume(uint8_t v);
 // Gives the mixer the track and pause of musictrack and musicpaused, and the
-// volume, without reporting anything: the sound of a resumed game.
+// volume, without reporting anything: the sound of a continued game.
 void RestoreSound();

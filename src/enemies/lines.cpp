@@ -67,7 +67,7 @@ void SpawnLine()
 }
 
 //
-// RecountFreeLines: after the pool is put back from a snapshot. Any value up
+// RecountFreeLines: after the pool is put back from a kept game. Any value up
 // to the lowest free slot keeps SpawnLine's choice; the lowest itself is
 // the one a fresh count gives.
 //

@@ -25,7 +25,7 @@ extern vline_t newvline;
 void SpawnLine();
 void RenderLines();
 void ClearLines();
-void RecountFreeLines(); // the pool was written wholesale (a resumed game)
+void RecountFreeLines(); // the pool was written wholesale (a continued game)
 
 // Fills fields life .. vz2 of the template; the spares stay as they are.
 void SetNewLine(int32_t life, int32_t color, int32_t x1, int32_t y1, int32_t z1, int32_t x2,

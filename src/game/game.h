@@ -38,7 +38,7 @@ void ShowFailure(const std::vector<std::string> &lines, int holdms);
 // Text broken into lines of at most columns characters, at spaces where it
 // can be; a word longer than a line is cut.
 std::vector<std::string> WrapText(const std::string &text, size_t columns);
-// Puts a started game (InitGameCore, InitGame) into the state of a snapshot
+// Puts a started game (InitGameCore, InitGame) into the state of a kept game
 // and gives the machine its colours and music. False with the reason, and
-// the game untouched, when the snapshot is refused.
-bool ResumeGame(const std::string &snapshot, std::string &why);
+// the game untouched, when the kept game is refused.
+bool ContinueGame(const std::string &kept, std::string &why);

@@ -17,7 +17,7 @@
 #include "core/sound.h"
 #include "core/state.h"
 #include "game/game.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_keep.h"
@@ -28,10 +28,10 @@
 #include "world/level.h"
 
 static std::string keptpath;
-static bool keptfile;           // a game is in the file, or on its way there
-static std::string keptbytes;   // the game CONTINUE goes on with
-static std::string resumedfrom; // the game --continue went on with
-static I_GameOptions runstart;  // the options as this run began
+static bool keptfile;             // a game is in the file, or on its way there
+static std::string keptbytes;     // the game CONTINUE goes on with
+static std::string continuedfrom; // the game --continue went on with
+static I_GameOptions runstart;    // the options as this run began
 
 // What the last frame ended in, to see what this one changed.
 static int32_t keptmode;
@@ -65,12 +65,12 @@ static void Keep(const std::string &bytes, bool background)
 //
 static std::string Check(const std::string &bytes)
 {
-    const std::string now = WriteSnapshot();
+    const std::string now = WriteKeptGame();
     std::string why;
-    if (!ReadSnapshot(bytes, why))
+    if (!ReadKeptGame(bytes, why))
         return why;
     const bool inplay = GameMode == MODE_PLAY && NextGameMode == MODE_PLAY && lives > 0;
-    ReadSnapshot(now, why);
+    ReadKeptGame(now, why);
     return inplay ? "" : "not a game in progress";
 }
 
@@ -96,7 +96,7 @@ static std::string LeftGame(bool fortitle)
         musicpaused = playpaused;
         memcpy(spath, playspath, sizeof(spath));
     }
-    std::string bytes = WriteSnapshot();
+    std::string bytes = WriteKeptGame();
 
     GameMode = mode;
     NextGameMode = next;
@@ -130,7 +130,7 @@ static void Continue()
     mmkept = 0;
     const I_GameOptions o = PlayersOptions();
     std::string why;
-    if (!ResumeGame(keptbytes, why)) {
+    if (!ContinueGame(keptbytes, why)) {
         fprintf(stderr, "wirekeep: the kept game: %s\n", why.c_str());
         return;
     }
@@ -170,7 +170,7 @@ void KeepFrameEnd()
         return;
     }
     if (GameMode == MODE_PLAY && keptmode == MODE_PLAY && wave != keptwave)
-        Keep(WriteSnapshot(), true);
+        Keep(WriteKeptGame(), true);
     if (GameMode == MODE_PLAY && keptmode == MODE_TITLE && keptfile)
         KeepPrevious(); // a new game over the kept one: the old one stays, beside it
     if (GameMode == MODE_TITLE && keptmode == MODE_PLAY) {
@@ -197,7 +197,7 @@ void KeepNow()
     if (keptpath.empty())
         return;
     if (GameMode == MODE_PLAY)
-        Keep(WriteSnapshot(), false);
+        Keep(WriteKeptGame(), false);
     else if (GameMode == MODE_END && !leftgame.empty())
         Keep(leftgame, false);
 }
@@ -212,29 +212,29 @@ std::string KeepAtExit()
     return why;
 }
 
-const std::string &KeptResumedFrom()
+const std::string &KeptContinuedFrom()
 {
-    return resumedfrom;
+    return continuedfrom;
 }
 
 //
 // --continue FILE: the game in FILE, at once. FILE is only read: the game
-// goes on being kept in the usual place, so that a demo's snapshot given
+// goes on being kept in the usual place, so that a demo's kept game given
 // here is never written over, and the game kept there before is kept
 // beside it, as a new game keeps it.
 //
-static std::string ResumeNamedGame()
+static std::string ContinueNamedGame()
 {
-    std::string bytes, why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
+    std::string bytes, why = I_ReadInput(i_continuearg, KEPTGAMEBYTES, bytes);
     if (why.empty() && !(why = Check(bytes)).empty())
         why = i_continuearg + ": " + why;
     if (!why.empty())
         return "--continue: " + why;
     if (keptfile && !I_SameFile(keptpath, i_continuearg))
         KeepPrevious();
-    ResumeGame(bytes, why);
+    ContinueGame(bytes, why);
     ApplyOptions(i_settings.game);
-    resumedfrom = WriteSnapshot();
+    continuedfrom = WriteKeptGame();
     return "";
 }
 
@@ -243,14 +243,14 @@ std::string KeepStart(bool offer)
     runstart = CurrentOptions();
     mmkept = mmcontinue = 0;
     keptbytes.clear();
-    resumedfrom.clear();
+    continuedfrom.clear();
     leftgame.clear();
     keptfile = false;
     keptpath = I_KeptGamePath();
     if (keptpath.empty()) {
         fprintf(stderr, "wirekeep: no place to keep a game (neither XDG_STATE_HOME nor HOME is "
                         "set): a game in progress ends with the program\n");
-        std::string why = i_continuearg.empty() ? "" : ResumeNamedGame();
+        std::string why = i_continuearg.empty() ? "" : ContinueNamedGame();
         Note();
         return why;
     }
@@ -273,10 +273,10 @@ std::string KeepStart(bool offer)
 
     std::string bytes;
     bool missing = false;
-    std::string why = I_ReadKeptGame(keptpath, SNAPSHOTBYTES, bytes, missing);
+    std::string why = I_ReadKeptGame(keptpath, KEPTGAMEBYTES, bytes, missing);
     keptfile = !missing;
     if (!i_continuearg.empty()) {
-        why = ResumeNamedGame();
+        why = ContinueNamedGame();
         Note();
         return why;
     }

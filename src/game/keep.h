@@ -15,9 +15,9 @@ std::string KeepStart(bool offer);
 // at a wave's start and when it is left, goes on with it when CONTINUE was
 // chosen.
 void KeepFrameEnd();
-// The snapshot this run went on from at start (--continue), as it stood once
+// The kept game this run went on from at start (--continue), as it stood once
 // the settings file's options were applied; empty when there is none.
-const std::string &KeptResumedFrom();
+const std::string &KeptContinuedFrom();
 // Writes the game in progress now, if there is one (the way out, a page
 // that is hidden).
 void KeepNow();

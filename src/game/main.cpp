@@ -20,7 +20,7 @@
 #include "core/state.h"
 #include "game/game.h"
 #include "game/keep.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_file.h"
 #include "platform/i_input.h"
 #include "platform/i_keep.h"
@@ -37,7 +37,7 @@
 #include "zl/fixed.h"
 
 static Script playback;
-static std::string linksnapshot;          // the snapshot a --playback link holds
+static std::string linkkept;              // the kept game a --playback link holds
 static I_GameOptions startoptions;        // as the game began, to save only what changed
 static int exitstatus;                    // non-zero once a file the game leaves was not written
 static std::vector<std::string> failures; // why, for the screen (ShowFailure)
@@ -68,7 +68,7 @@ static void PlaybackFrameEnd()
 // The page records every game for its Share. A recording plays from a new
 // start only while no title has offered CONTINUE (a replay's title never
 // does, and its menu differs); after one has, the recording starts again,
-// from a snapshot, as the next game goes on or begins.
+// from a kept game, as the next game goes on or begins.
 //
 static bool recordingeverygame;
 static bool fromnewstart = true; // the recording still plays from a new start
@@ -81,8 +81,8 @@ static void RecordEveryGame()
     if (GameMode == MODE_TITLE && mmkept)
         fromnewstart = false;
     if (GameMode == MODE_PLAY && lastmode != MODE_PLAY && !fromnewstart) {
-        const std::string snapshot = WriteSnapshot();
-        I_DemoResumed(snapshot, SnapshotChecksum(snapshot), count);
+        const std::string kept = WriteKeptGame();
+        I_DemoContinued(kept, KeptGameChecksum(kept), count);
         fromnewstart = true;
     }
     lastmode = GameMode;
@@ -92,8 +92,8 @@ static std::string ShareSoFar(const std::string &base, std::string &link)
 {
     if (!fromnewstart)
         return "start or continue a game first: the title's presses alone are not shared";
-    std::string snapshot, text = I_DemoSoFar(snapshot);
-    return ShareText(text, snapshot, base, link);
+    std::string kept, text = I_DemoSoFar(kept);
+    return ShareText(text, kept, base, link);
 }
 
 // Files named on the command line are opened before anything starts, so that
@@ -101,7 +101,7 @@ static std::string ShareSoFar(const std::string &base, std::string &link)
 static void OpenDemoFiles()
 {
     if (i_playbackpath && IsLink(i_playbackpath)) {
-        std::string why = ReadLink(i_playbackpath, playback, linksnapshot);
+        std::string why = ReadLink(i_playbackpath, playback, linkkept);
         if (!why.empty()) {
             fprintf(stderr, "wirekeep: --playback: %s\n", why.c_str());
             exit(2);
@@ -128,30 +128,30 @@ static void OpenDemoFiles()
     exit(2);
 }
 
-// A demo played back from a kept game: the snapshot it names, given with
+// A demo played back from a kept game: the kept game it names, given with
 // --continue or held in the link, and the script's polls before the
 // kept game's frame passed over. A demo played back neither reads nor writes
 // the kept game: its game is the script's.
-static void ResumePlayback()
+static void ContinuePlayback()
 {
-    if (!linksnapshot.empty() && !i_continuearg.empty())
+    if (!linkkept.empty() && !i_continuearg.empty())
         Refuse("--continue: the link holds the game it goes on from");
-    if (i_continuearg.empty() && linksnapshot.empty()) {
-        if (playback.fromsnapshot)
+    if (i_continuearg.empty() && linkkept.empty()) {
+        if (playback.fromkeptgame)
             Refuse(std::string("script ") + i_playbackpath +
                    " goes on from a kept game: give the kept game with --continue");
         return;
     }
-    const std::string from = linksnapshot.empty() ? i_continuearg : "the game in the link";
-    std::string bytes = linksnapshot, why;
-    if (linksnapshot.empty())
-        why = I_ReadInput(i_continuearg, SNAPSHOTBYTES, bytes);
-    if (why.empty() && !ResumeGame(bytes, why))
+    const std::string from = linkkept.empty() ? i_continuearg : "the game in the link";
+    std::string bytes = linkkept, why;
+    if (linkkept.empty())
+        why = I_ReadInput(i_continuearg, KEPTGAMEBYTES, bytes);
+    if (why.empty() && !ContinueGame(bytes, why))
         why = from + ": " + why;
     if (why.empty())
-        why = ScriptContinueProblem(playback, i_playbackpath, from, SnapshotChecksum(bytes));
+        why = ScriptContinueProblem(playback, i_playbackpath, from, KeptGameChecksum(bytes));
     if (!why.empty())
-        Refuse((linksnapshot.empty() ? "--continue: " : "--playback: ") + why);
+        Refuse((linkkept.empty() ? "--continue: " : "--playback: ") + why);
     playback.Skip(count);
     playedpolls = count;
     if (playedpolls >= playbackpolls)
@@ -197,7 +197,7 @@ static void StartDemo()
         i_scriptinput = PlaybackInput;
         i_playback = true;
         hooks.frameend = PlaybackFrameEnd;
-        ResumePlayback();
+        ContinuePlayback();
         I_WatchProgress(count, wave);
         return;
     }
@@ -223,11 +223,11 @@ static void StartDemo()
     }
     if (!i_recordpath)
         return;
-    const std::string &resumedfrom = KeptResumedFrom();
-    if (resumedfrom.empty()) {
+    const std::string &continuedfrom = KeptContinuedFrom();
+    if (continuedfrom.empty()) {
         I_DemoOptions(startoptions);
     } else {
-        std::string why = I_DemoResumed(resumedfrom, SnapshotChecksum(resumedfrom), count);
+        std::string why = I_DemoContinued(continuedfrom, KeptGameChecksum(continuedfrom), count);
         if (!why.empty()) {
             fprintf(stderr, "wirekeep: --record: %s; the demo will not play back without it\n",
                     I_Printable(why).c_str());

@@ -10,7 +10,7 @@
 #include "core/sound.h"
 #include "core/state.h"
 #include "enemies/waves.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_console.h"
 #include "platform/i_input.h"
 #include "platform/i_sound.h"
@@ -113,9 +113,9 @@ I_GameOptions CurrentOptions()
     return o;
 }
 
-bool ResumeGame(const std::string &snapshot, std::string &why)
+bool ContinueGame(const std::string &kept, std::string &why)
 {
-    if (!ReadSnapshot(snapshot, why))
+    if (!ReadKeptGame(kept, why))
         return false;
     GameLoopEnabled = 1;
     I_SetPalette(palette);

@@ -1,6 +1,6 @@
 // A game kept between runs: where its file lives, reading it, writing it
 // (in the background at a wave's start), setting a bad one aside. The bytes
-// are the game's own snapshot; this file only moves them.
+// are the game's own kept game; this file only moves them.
 #pragma once
 #include <string>
 

@@ -16,6 +16,6 @@ void I_WatchProgress(uint32_t frame, int wave);
 
 // Set by the game: the link of the game so far, at base; empty, or why not.
 extern std::string (*i_sharelink)(const std::string &base, std::string &link);
-// Set by the game: the link of a demo's text and snapshot, at base.
-extern std::string (*i_sharetext)(const std::string &text, const std::string &snapshot,
+// Set by the game: the link of a demo's text and kept game, at base.
+extern std::string (*i_sharetext)(const std::string &text, const std::string &kept,
                                   const std::string &base, std::string &link);

@@ -15,7 +15,7 @@ static ScriptRecorder recorder;
 static std::chrono::steady_clock::time_point lastwrite;
 static bool reported;
 static bool inmemory;
-static std::string kept, keptsnapshot; // the demo in memory so far, and its snapshot
+static std::string sofar, sofarkept; // the demo in memory so far, and its kept game
 
 static const char HEADER[] =
     "# Recorded by wirekeep; play it with wirekeep --playback or wirekeep-replay.\n";
@@ -30,7 +30,7 @@ static void WriteLines()
 {
     recorder.Finish();
     if (inmemory) {
-        kept += recorder.text;
+        sofar += recorder.text;
         recorder.text.clear();
         return;
     }
@@ -58,21 +58,21 @@ void I_DemoOptions(const I_GameOptions &o)
     WriteLines();
 }
 
-std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames)
+std::string I_DemoContinued(const std::string &kept, uint32_t crc, uint32_t frames)
 {
     if (inmemory) {
-        kept = HEADER;
-        keptsnapshot = snapshot;
+        sofar = HEADER;
+        sofarkept = kept;
         recorder = ScriptRecorder();
-        recorder.text = ScriptSnapshotLine(crc) + "# It goes on from the game the link holds.\n" +
+        recorder.text = ScriptKeptGameLine(crc) + "# It goes on from the game the link holds.\n" +
                         ScriptFramesBefore(frames);
         WriteLines();
         return "";
     }
     std::string beside = demo.path + ".wks";
-    std::string why = I_WriteOutput(
-        beside, [&](const std::string &name) { return I_WriteBytes(name, snapshot); });
-    recorder.text = ScriptSnapshotLine(crc) + "# It goes on from the game in " +
+    std::string why =
+        I_WriteOutput(beside, [&](const std::string &name) { return I_WriteBytes(name, kept); });
+    recorder.text = ScriptKeptGameLine(crc) + "# It goes on from the game in " +
                     beside.substr(beside.rfind('/') + 1) + ": wirekeep-replay --continue it.\n";
     recorder.text += ScriptFramesBefore(frames);
     WriteLines();
@@ -95,14 +95,14 @@ std::string I_EndDemo()
 void I_RecordInMemory()
 {
     inmemory = true;
-    kept = HEADER;
-    keptsnapshot.clear();
+    sofar = HEADER;
+    sofarkept.clear();
     recorder = ScriptRecorder();
 }
 
-std::string I_DemoSoFar(std::string &snapshot)
+std::string I_DemoSoFar(std::string &kept)
 {
     ScriptRecorder now = recorder;
-    snapshot = keptsnapshot;
-    return kept + now.Finish();
+    kept = sofarkept;
+    return sofar + now.Finish();
 }

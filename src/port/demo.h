@@ -13,11 +13,11 @@
 std::string I_StartDemo(const std::string &path);
 // The options the game starts with, as the directive line before the polls.
 void I_DemoOptions(const I_GameOptions &o);
-// In place of the options, for a game resumed from a snapshot: the snapshot
+// In place of the options, for a game continued from a kept game: the kept game
 // written beside the demo (DEMO.wks), the directive line naming it by its
 // checksum, and one line of polls standing for the frames before it. Empty,
-// or why the snapshot could not be written.
-std::string I_DemoResumed(const std::string &snapshot, uint32_t crc, uint32_t frames);
+// or why the kept game could not be written.
+std::string I_DemoContinued(const std::string &kept, uint32_t crc, uint32_t frames);
 // Every poll's buttons; whole lines reach the file at least once a second.
 void I_DemoPoll(const uint8_t buttons[JB_COUNT]);
 // The last lines written and the file renamed over the target. Empty, or
@@ -26,8 +26,8 @@ std::string I_EndDemo();
 
 // The page records every game in memory instead, for its Share: the same
 // text as a demo's file, from I_RecordInMemory on. I_DemoOptions,
-// I_DemoResumed (which starts the demo again from that snapshot) and
+// I_DemoContinued (which starts the demo again from that kept game) and
 // I_DemoPoll then write there.
 void I_RecordInMemory();
-// The demo so far, and the snapshot it goes on from (empty for a new game).
-std::string I_DemoSoFar(std::string &snapshot);
+// The demo so far, and the kept game it goes on from (empty for a new game).
+std::string I_DemoSoFar(std::string &kept);

@@ -38,7 +38,7 @@ static bool ParsePolls(const std::string &word, int &out)
     return true;
 }
 
-// Eight hex digits, as a recorded demo writes its snapshot's checksum; in
+// Eight hex digits, as a recorded demo writes its kept game's checksum; in
 // either case, as a person or another tool may copy it.
 static bool ParseCRC(const std::string &word, uint32_t &out)
 {
@@ -79,11 +79,11 @@ static bool ParseDirective(const std::string &line, Script &script, std::vector<
         }
         seen.push_back(name);
         if (name == "snapshot") {
-            if (!(words >> value) || !ParseCRC(value, script.snapshotcrc)) {
+            if (!(words >> value) || !ParseCRC(value, script.keptgamecrc)) {
                 error = "snapshot wants the checksum of a kept game, eight hex digits";
                 return false;
             }
-            script.fromsnapshot = true;
+            script.fromkeptgame = true;
             continue;
         }
         const I_OptionField *opt = nullptr;
@@ -210,13 +210,13 @@ void Script::Next(uint8_t buttons[JB_COUNT])
 }
 
 std::string ScriptContinueProblem(const Script &script, const std::string &scriptpath,
-                                  const std::string &snapshotpath, uint32_t crc)
+                                  const std::string &keptgamepath, uint32_t crc)
 {
-    if (!script.fromsnapshot)
+    if (!script.fromkeptgame)
         return "script " + scriptpath +
                " starts a new game (it has no \"#! snapshot\" line): play it without --continue";
-    if (crc != script.snapshotcrc)
-        return snapshotpath + " is not the kept game the script goes on from";
+    if (crc != script.keptgamecrc)
+        return keptgamepath + " is not the kept game the script goes on from";
     return "";
 }
 
@@ -229,7 +229,7 @@ std::string ScriptOptionsLine(const I_GameOptions &o)
     return line + "\n";
 }
 
-std::string ScriptSnapshotLine(uint32_t crc)
+std::string ScriptKeptGameLine(uint32_t crc)
 {
     char line[32];
     snprintf(line, sizeof(line), "#! snapshot %08x\n", crc);

@@ -4,8 +4,8 @@
 // start, "#! speed 2 sound 1 music 1 blend 1 volume 100" (any of them, in any
 // order), applied before the first frame. A reader that knows no directives
 // reads it as a comment. Directives come before the first line of polls.
-// A demo recorded in a resumed game has "#! snapshot CRC" instead, the
-// checksum of the snapshot it goes on from (its last four bytes, as eight
+// A demo recorded in a continued game has "#! snapshot CRC" instead, the
+// checksum of the kept game it goes on from (its last four bytes, as eight
 // hex digits); its first line of polls stands for the frames before it.
 #pragma once
 #include <cstdint>
@@ -23,8 +23,8 @@ struct ScriptStep {
 struct Script {
     std::vector<ScriptStep> steps;
     I_GameOptions options;     // from the directives; -1 where none was given
-    bool fromsnapshot = false; // "#! snapshot": it goes on from a kept game
-    uint32_t snapshotcrc = 0;  // that game's snapshot's checksum
+    bool fromkeptgame = false; // "#! snapshot": it goes on from a kept game
+    uint32_t keptgamecrc = 0;  // that game's kept game's checksum
     size_t step = 0;           // the line being played
     int used = 0;              // polls already taken from it
 
@@ -46,18 +46,18 @@ constexpr size_t MAXSCRIPTBYTES = 16u << 20;
 // The joystick button number of a control name, or -1.
 int ControlButton(const std::string &name);
 
-// Why a script cannot be played on from a snapshot (its path, and its
+// Why a script cannot be played on from a kept game (its path, and its
 // checksum crc), or empty when it can: a plain script, with no
-// "#! snapshot" line, starts from a new game, and a demo of a resumed game
-// goes on from its own snapshot only.
+// "#! snapshot" line, starts from a new game, and a demo of a continued game
+// goes on from its own kept game only.
 std::string ScriptContinueProblem(const Script &script, const std::string &scriptpath,
-                                  const std::string &snapshotpath, uint32_t crc);
+                                  const std::string &keptgamepath, uint32_t crc);
 
 // The directive line for a set of options, with its newline.
 std::string ScriptOptionsLine(const I_GameOptions &o);
-// The directive line of a demo that goes on from a snapshot, with its newline.
-std::string ScriptSnapshotLine(uint32_t crc);
-// The lines of polls that stand for the frames before a snapshot, each of
+// The directive line of a demo that goes on from a kept game, with its newline.
+std::string ScriptKeptGameLine(uint32_t crc);
+// The lines of polls that stand for the frames before a kept game, each of
 // no more than MAXPOLLSPERLINE and each saying what it is.
 std::string ScriptFramesBefore(uint32_t frames);
 

@@ -118,16 +118,16 @@ bool FromBase64url(const std::string &in, std::string &out)
 }
 
 // The game's bytes, before they are deflated.
-std::string Pack(const Script &script, const std::string &snapshot)
+std::string Pack(const Script &script, const std::string &kept)
 {
     std::string out = "WKD";
     out += static_cast<char>(SHAREFORM);
-    out += static_cast<char>(script.fromsnapshot ? 1 : 0);
+    out += static_cast<char>(script.fromkeptgame ? 1 : 0);
     out += static_cast<char>(sizeof(i_optionfields) / sizeof(i_optionfields[0]));
     for (const I_OptionField &f : i_optionfields)
         out += static_cast<char>(script.options.*(f.field) + 1);
-    if (script.fromsnapshot)
-        Put32(out, script.snapshotcrc);
+    if (script.fromkeptgame)
+        Put32(out, script.keptgamecrc);
     PutVarint(out, script.steps.size());
     std::vector<uint32_t> sets;
     std::string which, counts;
@@ -146,9 +146,9 @@ std::string Pack(const Script &script, const std::string &snapshot)
                     static_cast<char>((s >> 16) & 255)});
     out += which;
     out += counts;
-    if (script.fromsnapshot) {
-        PutVarint(out, snapshot.size());
-        out += snapshot;
+    if (script.fromkeptgame) {
+        PutVarint(out, kept.size());
+        out += kept;
     }
     Put32(out, Crc32(reinterpret_cast<const uint8_t *>(out.data()), out.size()));
     return out;
@@ -160,11 +160,11 @@ const char DAMAGED[] = "this link is damaged: some of its letters were changed o
 const char CUT[] = "this link is cut short: its end was lost, perhaps as it was copied. Ask for "
                    "the link again, copied whole";
 
-// The game's bytes back into a script and a snapshot; empty, or why not.
-std::string Unpack(const std::string &bytes, Script &script, std::string &snapshot)
+// The game's bytes back into a script and a kept game; empty, or why not.
+std::string Unpack(const std::string &bytes, Script &script, std::string &kept)
 {
     script = Script();
-    snapshot.clear();
+    kept.clear();
     if (bytes.size() < 8 || bytes.compare(0, 3, "WKD") != 0 || bytes[3] != SHAREFORM)
         return DAMAGED;
     const size_t body = bytes.size() - 4;
@@ -175,7 +175,7 @@ std::string Unpack(const std::string &bytes, Script &script, std::string &snapsh
     const uint32_t flags = r.Byte();
     if (flags > 1)
         return DAMAGED;
-    script.fromsnapshot = flags & 1;
+    script.fromkeptgame = flags & 1;
     const uint32_t nopts = r.Byte();
     const size_t known = sizeof(i_optionfields) / sizeof(i_optionfields[0]);
     for (uint32_t i = 0; i < nopts; i++) {
@@ -190,8 +190,8 @@ std::string Unpack(const std::string &bytes, Script &script, std::string &snapsh
             return DAMAGED;
         script.options.*(f.field) = v;
     }
-    if (script.fromsnapshot)
-        script.snapshotcrc = r.U32();
+    if (script.fromkeptgame)
+        script.keptgamecrc = r.U32();
     const uint64_t nsteps = r.Varint();
     const uint64_t nsets = r.Varint();
     if (r.bad || nsteps > body || nsets > body)
@@ -218,11 +218,11 @@ std::string Unpack(const std::string &bytes, Script &script, std::string &snapsh
             return DAMAGED;
         step.polls = static_cast<int>(n);
     }
-    if (script.fromsnapshot) {
+    if (script.fromkeptgame) {
         const uint64_t n = r.Varint();
         if (r.bad || n > body - r.pos)
             return DAMAGED;
-        snapshot = bytes.substr(r.pos, n);
+        kept = bytes.substr(r.pos, n);
         r.pos += n;
     }
     if (r.bad || r.pos != body)
@@ -230,18 +230,18 @@ std::string Unpack(const std::string &bytes, Script &script, std::string &snapsh
     return "";
 }
 
-// A snapshot is named by the CRC-32 of every byte before its last four.
-bool SnapshotNamed(const std::string &snapshot, uint32_t crc)
+// A kept game is named by the CRC-32 of every byte before its last four.
+bool KeptGameNamed(const std::string &kept, uint32_t crc)
 {
-    return snapshot.size() >= 4 &&
-           Crc32(reinterpret_cast<const uint8_t *>(snapshot.data()), snapshot.size() - 4) == crc;
+    return kept.size() >= 4 &&
+           Crc32(reinterpret_cast<const uint8_t *>(kept.data()), kept.size() - 4) == crc;
 }
 
 } // namespace
 
-std::string ShareLink(const std::string &base, const Script &script, const std::string &snapshot)
+std::string ShareLink(const std::string &base, const Script &script, const std::string &kept)
 {
-    std::string deflated = Deflate(Pack(script, snapshot)), data;
+    std::string deflated = Deflate(Pack(script, kept)), data;
     PutVarint(data, deflated.size());
     data += static_cast<char>(Crc32(reinterpret_cast<const uint8_t *>(data.data()), data.size()));
     data += deflated;
@@ -255,10 +255,10 @@ bool IsLink(const std::string &arg)
            arg.rfind("file:", 0) == 0 || arg.find("#wk") != std::string::npos;
 }
 
-std::string ReadLink(const std::string &link, Script &script, std::string &snapshot)
+std::string ReadLink(const std::string &link, Script &script, std::string &kept)
 {
     script = Script();
-    snapshot.clear();
+    kept.clear();
     const size_t hash = link.find('#');
     const std::string foreign = "this link does not hold a Wirekeep game: the part after '#' "
                                 "should begin with \"wk" +
@@ -301,45 +301,45 @@ std::string ReadLink(const std::string &link, Script &script, std::string &snaps
     default:
         return DAMAGED;
     }
-    std::string why = Unpack(bytes, script, snapshot);
-    if (why.empty() && script.fromsnapshot && !SnapshotNamed(snapshot, script.snapshotcrc))
+    std::string why = Unpack(bytes, script, kept);
+    if (why.empty() && script.fromkeptgame && !KeptGameNamed(kept, script.keptgamecrc))
         why = DAMAGED;
     return why;
 }
 
-std::string ShareText(const std::string &text, const std::string &snapshot, const std::string &base,
+std::string ShareText(const std::string &text, const std::string &kept, const std::string &base,
                       std::string &link)
 {
     Script script;
     std::string why;
     if (!ParseScript(text, script, why))
         return why;
-    if (script.fromsnapshot && snapshot.empty())
-        return "the demo goes on from a kept game, and its snapshot was not given";
-    if (script.fromsnapshot && !SnapshotNamed(snapshot, script.snapshotcrc))
-        return "the snapshot is not the one the demo goes on from";
-    link = ShareLink(base, script, script.fromsnapshot ? snapshot : std::string());
+    if (script.fromkeptgame && kept.empty())
+        return "the demo goes on from a kept game, and its kept game was not given";
+    if (script.fromkeptgame && !KeptGameNamed(kept, script.keptgamecrc))
+        return "the kept game is not the one the demo goes on from";
+    link = ShareLink(base, script, script.fromkeptgame ? kept : std::string());
     return "";
 }
 
-std::string ShareDemo(const std::string &demopath, const std::string &snapshotpath,
+std::string ShareDemo(const std::string &demopath, const std::string &keptgamepath,
                       const std::string &base, std::string &link)
 {
-    std::string text, snapshot;
+    std::string text, kept;
     std::string why = I_ReadInput(demopath, MAXSCRIPTBYTES, text);
     if (!why.empty())
         return why;
     Script script;
     if (!ParseScript(text, script, why))
         return "script " + demopath + " " + why;
-    if (script.fromsnapshot) {
-        const std::string snap = snapshotpath.empty() ? demopath + ".wks" : snapshotpath;
-        why = I_ReadInput(snap, 1u << 20, snapshot);
+    if (script.fromkeptgame) {
+        const std::string snap = keptgamepath.empty() ? demopath + ".wks" : keptgamepath;
+        why = I_ReadInput(snap, 1u << 20, kept);
         if (!why.empty())
             return "the demo goes on from a kept game: " + why;
-        if (!SnapshotNamed(snapshot, script.snapshotcrc))
-            return snap + " is not the snapshot the demo goes on from";
+        if (!KeptGameNamed(kept, script.keptgamecrc))
+            return snap + " is not the kept game the demo goes on from";
     }
-    link = ShareLink(base, script, snapshot);
+    link = ShareLink(base, script, kept);
     return "";
 }

@@ -479,7 +479,7 @@ void RenderCell(int8_t x, int8_t y)
 
 //
 // ForgetKeptCorners: the kept projections are good for one frame only and
-// nothing of them carries to the next, but their stamps do; a resumed game
+// nothing of them carries to the next, but their stamps do; a continued game
 // starts the count again as a new process would.
 //
 void ForgetKeptCorners()

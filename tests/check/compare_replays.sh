@@ -15,8 +15,8 @@
 #   --extra N         frames played past the script's own length (default 60)
 #   --png             a PNG at the end as well, compared by its pixels
 #   --split           the run cut in two as well: the reference tool's
-#                     snapshot of the middle checkpoint (both tools write one
-#                     there, which must be the same bytes) is resumed by both
+#                     kept game of the middle checkpoint (both tools write one
+#                     there, which must be the same bytes) is continued by both
 #                     tools, and what they write from there on must be what
 #                     the unbroken runs wrote
 #   --out DIR         keep the outputs in DIR (default: a temporary folder)
@@ -71,7 +71,7 @@ for script in "$top"/tests/replays/*.txt; do
         i=$((i + 1))
     done
     [ "$png" = 0 ] || args="$args --png $frames:DIR/frame-$frames.png"
-    # The second half's checkpoints, for the runs resumed from the middle.
+    # The second half's checkpoints, for the runs continued from the middle.
     mid=$((frames * (checkpoints / 2) / checkpoints))
     resumed="--frames $frames --script $script --continue $out/$name/a/split.wks"
     i=$((checkpoints / 2))
@@ -99,7 +99,7 @@ for script in "$top"/tests/replays/*.txt; do
     reference=$!
     play b "$args" "$@"
     wait "$reference"
-    # Both tools go on from the reference's snapshot; a run that ended
+    # Both tools go on from the reference's kept game; a run that ended
     # before the middle has none, and its statuses say so already.
     if [ "$split" = 1 ] && [ -f "$out/$name/a/split.wks" ]; then
         play ra "$resumed" "$ref" &
@@ -137,7 +137,7 @@ for script in "$top"/tests/replays/*.txt; do
                 cmp -s "$f" "$out/$name/b/$b" || result="DIFFERENT: $b" ;;
             esac
         done
-        # The resumed runs: each file what the unbroken reference wrote.
+        # The continued runs: each file what the unbroken reference wrote.
         if [ "$split" = 1 ] && [ -f "$out/$name/a/split.wks" ]; then
             for side in ra rb; do
                 [ "$(cat "$out/$name/$side.status")" = "$sa" ] ||

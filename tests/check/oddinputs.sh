@@ -28,7 +28,7 @@ printf '#! snapshot 0123abcd\n5 A\n' >"$d/demo.txt"
 printf '#! snapshot 0123abcd\n#! snapshot 0123ABCD\n5 A\n' >"$d/twice.txt"
 # shellcheck disable=SC2086
 if ! $tool --frames 3 --script "$d/plain.txt" --keep "3:$d/good.wks" >/dev/null 2>&1; then
-    echo "oddinputs: the tool cannot write a snapshot: $tool" >&2
+    echo "oddinputs: the tool cannot write a keptgame: $tool" >&2
     exit 1
 fi
 head -c 1000 "$d/good.wks" >"$d/cut.wks"
@@ -119,7 +119,7 @@ refused "events into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" 
     --frames 5 --events "$d/fifo"
 refused "png into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
     --frames 5 --png "5:$d/fifo"
-refused "snapshot into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
+refused "keptgame into a pipe nobody reads" "$d/fifo is a pipe that nobody reads" \
     --frames 5 --keep "5:$d/fifo"
 refused "script a folder" "script $d/folder is not a regular file (a folder)" \
     --frames 5 --script "$d/folder"
@@ -135,13 +135,13 @@ refused "resume an empty file" "$d/empty.wks: empty" \
     --frames 5 --continue "$d/empty.wks"
 refused "resume a script" "$d/plain.txt: not a Wirekeep kept game" \
     --frames 5 --continue "$d/plain.txt"
-refused "resume a cut snapshot" "$d/cut.wks: cut short: 1000 bytes of" \
+refused "resume a cut keptgame" "$d/cut.wks: cut short: 1000 bytes of" \
     --frames 5 --continue "$d/cut.wks"
-refused "resume before the snapshot" "--frames 2 comes before the kept game's frame 3" \
+refused "resume before the keptgame" "--frames 2 comes before the kept game's frame 3" \
     --frames 2 --continue "$d/good.wks"
-refused "a demo without its snapshot" "give the kept game with --continue" \
+refused "a demo without its keptgame" "give the kept game with --continue" \
     --frames 5 --script "$d/demo.txt"
-refused "a demo with another snapshot" "is not the kept game the script goes on from" \
+refused "a demo with another keptgame" "is not the kept game the script goes on from" \
     --frames 5 --script "$d/demo.txt" --continue "$d/good.wks"
 refused "a directive twice" "line 2: snapshot is given twice" \
     --frames 5 --script "$d/twice.txt"

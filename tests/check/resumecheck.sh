@@ -2,13 +2,13 @@
 # A game left and come back to, as a player does it: the real game in a
 # window under Xvfb with openbox, driven with keys, each run recording its
 # presses, and every kept game compared byte for byte with the replay tool's
-# snapshot of the same presses played straight through.
+# kept game of the same presses played straight through.
 #
 #   1. NEW GAME, play with keys, close the window: the kept game is the
 #      straight replay's at the frame the game ended on;
 #   2. start again with --continue (a demo being recorded, the title offers
 #      no CONTINUE: the demo must start as the replay tool starts): the game
-#      goes on at that frame (the picture is saved as resumed.png); play on,
+#      goes on at that frame (the picture is saved as continued.png); play on,
 #      SIGTERM: kept as the straight replay of both runs' presses has it;
 #   3. start again, play until a wave starts (the kept file changes), then
 #      SIGKILL: the next start is at that wave's start, as the straight
@@ -55,10 +55,10 @@ start() { # start RUN [ARG...]: the game recording RUN.txt
     sleep 1.5
 }
 frames() { sed -n 's/^wirekeep: ended after \([0-9]*\) frames.*/\1/p' "$work/$1.err"; }
-# The polls of a recorded run, without its directives and, for a resumed
+# The polls of a recorded run, without its directives and, for a continued
 # run, without the line that stands for the frames before it.
 polls() { grep -v '^#' "$1" | grep -v 'the frames before it'; }
-same() { # same WHAT FILE SCRIPT FRAMES: FILE is the straight replay's snapshot
+same() { # same WHAT FILE SCRIPT FRAMES: FILE is the straight replay's keptgame
     "$replay" --frames "$4" --script "$3" --keep "$4:$work/straight.wks" \
         --png "$4:$work/$1-straight.png" > /dev/null
     if cmp -s "$2" "$work/straight.wks"; then

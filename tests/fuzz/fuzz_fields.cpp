@@ -1,7 +1,7 @@
-// A libFuzzer target for the snapshot reader's range checks
-// (tests/fuzz/fuzz_fields.sh builds and runs it). Where fuzz_snapshot
-// changes bytes, this one changes fields: it takes a good snapshot of a
-// game, sets fields named by the reader's own list (SnapshotFields) to
+// A libFuzzer target for the kept game reader's range checks
+// (tests/fuzz/fuzz_fields.sh builds and runs it). Where fuzz_keptgame
+// changes bytes, this one changes fields: it takes a good kept game of a
+// game, sets fields named by the reader's own list (KeptGameFields) to
 // values at and just past the ends of their ranges or to any value of
 // their width, seals the result with a right checksum and reads it. So
 // every input gets past the checksum, and what is tried is the range table.
@@ -12,7 +12,7 @@
 // so a range wider than the game can bear is found; and the good game reads
 // back afterwards.
 //
-// The input: one byte picks the game (the snapshots named by
+// The input: one byte picks the game (the kept games named by
 // WIREKEEP_FUZZ_BASES, one path a line in a file, else a new game), then
 // changes of seven bytes each: the field (two bytes, modulo the list), the
 // element (two bytes, modulo the field's count), what to write (one byte)
@@ -34,7 +34,7 @@
 #include "enemies/lines.h"
 #include "enemies/waves.h"
 #include "game/game.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "raster/draw.h"
 #include "raster/screen.h"
 #include "zl/fixed.h"
@@ -48,11 +48,11 @@ static void Check(bool ok, const char *what)
 }
 
 static std::vector<std::string> bases;
-static std::vector<SnapshotField> fields;
+static std::vector<KeptGameField> fields;
 
 static void Seal(std::string &b)
 {
-    uint32_t c = SnapshotCRC(b, b.size() - 4);
+    uint32_t c = KeptGameCRC(b, b.size() - 4);
     for (int i = 0; i < 4; i++)
         b[b.size() - 4 + i] = (char)(uint8_t)(c >> (8 * i));
 }
@@ -77,22 +77,22 @@ static void Start()
             std::ifstream f(name, std::ios::binary);
             std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
             std::string why;
-            if (ReadSnapshot(b, why))
+            if (ReadKeptGame(b, why))
                 bases.push_back(b);
             else
                 fprintf(stderr, "fuzz_fields: %s: %s\n", name.c_str(), why.c_str());
         }
     }
     if (bases.empty())
-        bases.push_back(WriteSnapshot());
+        bases.push_back(WriteKeptGame());
     // The offsets do not depend on the game; the list is taken once.
-    fields = SnapshotFields();
+    fields = KeptGameFields();
 }
 
 // Every record of the pool `name` ("mob[", "vline[") given a life of v.
 static void FillPool(std::string &b, const char *name, const char *lifefield, int64_t v)
 {
-    for (const SnapshotField &f : fields)
+    for (const KeptGameField &f : fields)
         if (f.name.rfind(name, 0) == 0 && f.name.ends_with(lifefield))
             Put(b, f.offset, f.width, v);
 }
@@ -107,11 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string bytes = base;
 
     // The one field changed alone and outside its range, when so.
-    const SnapshotField *alone = nullptr;
+    const KeptGameField *alone = nullptr;
     size_t aloneelement = 0;
     size_t changes = 0;
     for (size_t i = 1; i + 7 <= size; i += 7, changes++) {
-        const SnapshotField &f = fields[(data[i] | data[i + 1] << 8) % fields.size()];
+        const KeptGameField &f = fields[(data[i] | data[i + 1] << 8) % fields.size()];
         const size_t element = (data[i + 2] | data[i + 3] << 8) % f.count;
         const int64_t raw = data[i + 5] | data[i + 6] << 8;
         int64_t v = 0;
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Seal(bytes);
 
     std::string why;
-    const bool taken = ReadSnapshot(bytes, why);
+    const bool taken = ReadKeptGame(bytes, why);
     if (changes == 1 && alone != nullptr) {
         Check(!taken, "a field outside its range was taken");
         const std::string name =
@@ -167,6 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             count++;
         }
     }
-    Check(ReadSnapshot(base, why), "the good game did not read back");
+    Check(ReadKeptGame(base, why), "the good game did not read back");
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds the libFuzzer target of the snapshot reader's range checks
+# Builds the libFuzzer target of the kept game reader's range checks
 # (fuzz_fields.cpp) with clang, with the game on the null platform, and runs
-# it for a bounded number of inputs on snapshots the replay tool writes of
+# it for a bounded number of inputs on kept games the replay tool writes of
 # the scripts in tests/replays/: the title, the options menu, a fight with
 # mobs and line effects, a late wave.
 #

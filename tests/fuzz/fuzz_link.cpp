@@ -36,14 +36,14 @@ static std::string Base64url(const std::string &in)
 static void Read(const std::string &link)
 {
     Script script;
-    std::string snapshot;
-    const std::string why = ReadLink(link, script, snapshot);
+    std::string kept;
+    const std::string why = ReadLink(link, script, kept);
     if (!why.empty()) {
         Check(why.rfind("this link ", 0) == 0);
         return;
     }
     // What reads back makes a link that reads back the same.
-    const std::string again = ShareLink("h", script, snapshot);
+    const std::string again = ShareLink("h", script, kept);
     Script back;
     std::string snapshotback;
     Check(ReadLink(again, back, snapshotback).empty());

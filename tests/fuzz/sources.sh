@@ -1,4 +1,4 @@
-# Sourced by the snapshot fuzzers: the game's sources as the fuzzers link
+# Sourced by the kept game fuzzers: the game's sources as the fuzzers link
 # them, on the null platform, without main() and the kept game's policy
 # (which the replay tools do not link either). Needs $top.
 sources=$(ls "$top"/src/core/*.cpp "$top"/src/raster/*.cpp "$top"/src/zl/*.cpp \

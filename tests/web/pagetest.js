@@ -96,7 +96,7 @@ function startServer(dir) {
 }
 
 // A kept game's size, magic, frame and CRC, as the page can tell them.
-const SNAPSHOT_INFO = `window.__wkSnapshotInfo = u => {
+const KEPTGAME_INFO = `window.__wkKeptGameInfo = u => {
     const n = u.length, word = i => (u[i] | u[i + 1] << 8 | u[i + 2] << 16 | u[i + 3] << 24) >>> 0;
     return { n, magic: String.fromCharCode(...u.subarray(0, 8)), frame: word(16), crc: word(n - 4) };
 };`;
@@ -151,7 +151,7 @@ const INSTRUMENT = `(() => {
     const frames = () => window.Module ? window.Module.wirekeepFrames : -1;
     window.addEventListener('keydown', e => { if (!e.repeat) wk.keys.push(['down', e.code, frames()]); }, true);
     window.addEventListener('keyup', e => wk.keys.push(['up', e.code, frames()]), true);
-})();` + SNAPSHOT_INFO;
+})();` + KEPTGAME_INFO;
 
 async function evaluate(page, expression) {
     const r = await page('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
@@ -416,7 +416,7 @@ const KEPT_INFO = `(async () => {
         r.onerror = () => rej(r.error);
     });
     db.close();
-    return b ? __wkSnapshotInfo(new Uint8Array(b)) : null;
+    return b ? __wkKeptGameInfo(new Uint8Array(b)) : null;
 })()`;
 const shownImage = page => evaluate(page, `(() => {
     const d = Module.wkImage.data;
@@ -471,7 +471,7 @@ async function continueByTouch(a, page, file, kept, tag) {
         let s = '';
         for (let i = 0; i < u.length; i += 8192)
             s += String.fromCharCode.apply(null, u.subarray(i, i + 8192));
-        return [Module.wirekeepFrames, __wkSnapshotInfo(u).frame, btoa(s)];
+        return [Module.wirekeepFrames, __wkKeptGameInfo(u).frame, btoa(s)];
     })()`);
     // Every frame shown since the canvas was grabbed is one of the game's.
     const at = p[1] - (p[0] - g.n);
@@ -542,7 +542,7 @@ async function resumeTest(a, browser, url) {
         await page('Page.bringToFront');
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title after the kill');
         const found = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
-                                     "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']) : null");
+                                     "__wkKeptGameInfo(Module.wkKept['wirekeep.resume']) : null");
         check(found && kept && found.n === kept.n && found.crc === kept.crc && found.frame === kept.frame,
               `killed (SIGKILL) a second after the pause kept the game, the browser started again on its ` +
               `profile finds it: frame ${found && found.frame}, CRC ${found && found.crc.toString(16)} ` +
@@ -620,7 +620,7 @@ async function resumeTest(a, browser, url) {
         await waitFor(page, 'window.Module && Module.wirekeepFrames >= 1 && Module.wkImage', 20000,
                       'the game after the quit');
         const after = await evaluate(page, "Module.wkKept['wirekeep.resume'] ? " +
-                                     "__wkSnapshotInfo(Module.wkKept['wirekeep.resume']).frame : -1");
+                                     "__wkKeptGameInfo(Module.wkKept['wirekeep.resume']).frame : -1");
         // clock[3]: the frame count 6 s before the quit.
         check(quitMode === 5 && after >= clock[3] && after <= quit + 15, `the browser quit with a game in view ` +
               `(mode ${quitMode}) at frame ${quit} (${clock[3]} 6 s before): the next start finds it at frame ${after}`);

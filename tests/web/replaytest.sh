@@ -3,7 +3,7 @@
 # tests/replays/ is played by both for its length plus 400 frames, with the
 # state and the frame at the start, a third, two thirds and the end, a PNG at
 # the end and the event log, through the one comparator; then both tools'
-# --share links of every script and of a demo of a resumed game.
+# --share links of every script and of a demo of a continued game.
 #
 #   tests/web/replaytest.sh NATIVE_TOOL NODE_TOOL.js OUTDIR
 set -e
@@ -18,7 +18,7 @@ out=$3
     "$native" node "$web"
 
 # Both tools give the same link, byte for byte, for every script and for a
-# demo of a resumed game with its snapshot.
+# demo of a continued game with its kept game.
 replays="$(dirname "$0")/../../tests/replays"
 mkdir -p "$out/share"
 "$native" --frames 2000 --script "$replays/combat.txt" --keep 2000:"$out/share/resumed.txt.wks"

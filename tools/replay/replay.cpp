@@ -6,15 +6,15 @@
 //                   [--events FILE] [--timedemo] [--sdl-video]
 //   wirekeep-replay --share DEMO [--continue FILE] [--share-base URL]
 //
-// Frame numbers count from the game's first frame, also in a game resumed
-// from a snapshot: the script's polls before the kept game's frame are
+// Frame numbers count from the game's first frame, also in a game continued
+// from a kept game: the script's polls before the kept game's frame are
 // skipped, so the same arguments give the same files whether a run was cut
 // in two or not.
 //
 // Exit status 0 when every output was written, 2 on a bad argument or an
 // output that could not be written or was never reached.
 //
-// --share prints the link to the page that plays DEMO (and the snapshot it
+// --share prints the link to the page that plays DEMO (and the kept game it
 // goes on from, DEMO.wks or the --continue FILE) and runs no frame.
 
 #include <chrono>
@@ -29,7 +29,7 @@
 #include "core/hooks.h"
 #include "core/state.h"
 #include "game/game.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "image.h"
 #include "output.h"
 #include "platform/i_file.h"
@@ -43,7 +43,7 @@
 
 namespace {
 
-enum OutputKind { OUT_STATE, OUT_FRAME, OUT_PNG, OUT_SNAPSHOT };
+enum OutputKind { OUT_STATE, OUT_FRAME, OUT_PNG, OUT_KEPTGAME };
 
 struct Output {
     OutputKind kind;
@@ -136,8 +136,8 @@ void WriteOutputs(uint32_t done)
             Write(o.path,
                   [](const std::string &name) { return WritePNG(name, I_ShownFrame(), palette); });
             break;
-        case OUT_SNAPSHOT: {
-            std::string snap = WriteSnapshot();
+        case OUT_KEPTGAME: {
+            std::string snap = WriteKeptGame();
             Write(o.path, [&](const std::string &name) { return I_WriteBytes(name, snap); });
             break;
         }
@@ -223,7 +223,7 @@ void ParseArguments(int argc, char **argv)
         } else if (a == "--png") {
             outputs.push_back(ParseOutput(OUT_PNG, "--png", value()));
         } else if (a == "--keep" || a == "--suspend") { // and their names of old
-            outputs.push_back(ParseOutput(OUT_SNAPSHOT, "--keep", value()));
+            outputs.push_back(ParseOutput(OUT_KEPTGAME, "--keep", value()));
         } else if (a == "--continue" || a == "--resume") {
             continuepath = FromStart(value());
             if (continuepath.empty())
@@ -302,30 +302,30 @@ void CheckOutputs()
 }
 
 //
-// Resume: the game of a snapshot in place of a new one. Its options are in
+// Resume: the game of a kept game in place of a new one. Its options are in
 // it; the script goes on at the kept game's frame. A script recorded in a
-// resumed game names the snapshot it goes on from, and is played from that
+// continued game names the kept game it goes on from, and is played from that
 // one only.
 //
-// What this process's start-up reported belongs to the snapshot's game only
-// when that game has played no frame: a snapshot of frame 0 is the start-up
+// What this process's start-up reported belongs to the kept game's game only
+// when that game has played no frame: a kept game of frame 0 is the start-up
 // with the script's options, which report the same in every process, so the
-// run resumed there reports them as the unbroken run did ("0 music 0"). A
-// later snapshot's game had its start-up long before, in another run.
+// run continued there reports them as the unbroken run did ("0 music 0"). A
+// later kept game's game had its start-up long before, in another run.
 //
 void Resume()
 {
-    std::string bytes, why = I_ReadInput(continuepath, SNAPSHOTBYTES, bytes);
+    std::string bytes, why = I_ReadInput(continuepath, KEPTGAMEBYTES, bytes);
     uint32_t frame = 0;
-    const bool startup = why.empty() && SnapshotFrame(bytes, frame) && frame == 0;
-    if (startup && !script.fromsnapshot)
+    const bool startup = why.empty() && KeptGameFrame(bytes, frame) && frame == 0;
+    if (startup && !script.fromkeptgame)
         ApplyOptions(script.options);
-    if (why.empty() && !ResumeGame(bytes, why))
+    if (why.empty() && !ContinueGame(bytes, why))
         why = continuepath + ": " + why;
-    // A plain script is played on from any snapshot: the split runs cut one.
-    if (why.empty() && script.fromsnapshot)
+    // A plain script is played on from any kept game: the split runs cut one.
+    if (why.empty() && script.fromkeptgame)
         why = ScriptContinueProblem(script, scriptpath, "--continue " + continuepath,
-                                    SnapshotChecksum(bytes));
+                                    KeptGameChecksum(bytes));
     if (!why.empty()) {
         Complain(why);
         exit(2);
@@ -377,7 +377,7 @@ int main(int argc, char **argv)
     InitGame();
     if (!continuepath.empty()) {
         Resume();
-    } else if (script.fromsnapshot) {
+    } else if (script.fromkeptgame) {
         Complain("the script goes on from a kept game: give the kept game with --continue");
         exit(2);
     } else {

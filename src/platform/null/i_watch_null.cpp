@@ -3,7 +3,7 @@
 #include "platform/i_watch.h"
 
 std::string (*i_sharelink)(const std::string &base, std::string &link);
-std::string (*i_sharetext)(const std::string &text, const std::string &snapshot,
+std::string (*i_sharetext)(const std::string &text, const std::string &kept,
                            const std::string &base, std::string &link);
 
 std::string I_WatchLink()

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 std::string (*i_sharelink)(const std::string &base, std::string &link);
-std::string (*i_sharetext)(const std::string &text, const std::string &snapshot,
+std::string (*i_sharetext)(const std::string &text, const std::string &kept,
                            const std::string &base, std::string &link);
 
 // The JavaScript below is the browser's, not C++.
@@ -42,7 +42,7 @@ void I_WatchProgress(uint32_t frame, int wave)
     WebWatchProgress(frame, wave);
 }
 
-// What the page hands over: 0 a demo's text, 1 its snapshot, 2 the page's
+// What the page hands over: 0 a demo's text, 1 its kept game, 2 the page's
 // address. The page asks for room for n bytes and writes them there.
 static std::string given[3];
 static std::string answer;

@@ -26,7 +26,7 @@
 #include "core/state.h"
 #include "enemies/waves.h"
 #include "game/game.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "platform/i_input.h"
 #include "port/script.h"
 #include "raster/draw.h"
@@ -163,7 +163,7 @@ BENCHMARK(BM_Floor)->MinTime(0.5);
 
 //
 // The combat game at frame 6000, the same every time it is asked for: played
-// there once, then put back from its snapshot, so that each repetition of a
+// there once, then put back from its kept game, so that each repetition of a
 // benchmark (--benchmark_repetitions) plays the same frames, with the same
 // random numbers and the same turrets' reload times.
 //
@@ -174,14 +174,14 @@ void CombatAt6000()
     static int used;
     if (at6000.empty()) {
         PlayCombatTo(6000);
-        at6000 = WriteSnapshot();
+        at6000 = WriteKeptGame();
         step = combat.step;
         used = combat.used;
         return;
     }
     std::string why;
-    if (!ReadSnapshot(at6000, why)) {
-        fprintf(stderr, "the combat game's snapshot: %s\n", why.c_str());
+    if (!ReadKeptGame(at6000, why)) {
+        fprintf(stderr, "the combat game's kept game: %s\n", why.c_str());
         exit(2);
     }
     combat.step = step;
@@ -199,8 +199,8 @@ void BM_CombatFrame(benchmark::State &state)
     double ns = TimeLoop(state, [] { TimedFrame(); });
     state.counters["wave"] = wave;
     // The game's state after the timed frames, the same in every repetition.
-    const std::string end = WriteSnapshot();
-    state.counters["end_crc"] = SnapshotCRC(end, end.size());
+    const std::string end = WriteKeptGame();
+    state.counters["end_crc"] = KeptGameCRC(end, end.size());
     ReportRatio(state, ns);
 }
 BENCHMARK(BM_CombatFrame)->Iterations(2000);
@@ -303,7 +303,7 @@ void BM_TitleFrame(benchmark::State &state)
 BENCHMARK(BM_TitleFrame)->MinTime(0.5);
 
 //
-// What keeping the game at a wave's start costs the frame: the snapshot
+// What keeping the game at a wave's start costs the frame: the kept game
 // made on the game's thread (the write to the disk and its flush run on a
 // thread of their own). The combat game at frame 6000.
 //
@@ -311,7 +311,7 @@ void BM_KeepGame(benchmark::State &state)
 {
     CombatAt6000();
     size_t bytes = 0;
-    double ns = TimeLoop(state, [&] { bytes += WriteSnapshot().size(); });
+    double ns = TimeLoop(state, [&] { bytes += WriteKeptGame().size(); });
     state.counters["bytes"] = (double)bytes / (double)state.iterations();
     ReportRatio(state, ns);
 }

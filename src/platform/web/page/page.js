@@ -974,7 +974,7 @@ var shareBox = $('sharebox'), shareTimer = 0;
 function capital(t) { return t.charAt(0).toUpperCase() + t.slice(1); }
 
 // The game's answers come through buffers it owns: 0 a demo's text, 1 its
-// snapshot, 2 the page's address.
+// kept game, 2 the page's address.
 function give(which, bytes) {
   HEAPU8.set(bytes, Module._wk_give(which, bytes.length));
 }
@@ -1084,7 +1084,7 @@ function openFiles(list) {
   var snap = files.filter(function(f) { return /\.wks$/i.test(f.name); })[0];
   var demo = files.filter(function(f) { return !/\.wks$/i.test(f.name); })[0];
   if (!demo) {
-    showShare(null, 'That is a kept game\'s snapshot alone: open the demo\'s file together with it.');
+    showShare(null, 'That is a kept game alone: open the demo\'s file together with it.');
     return;
   }
   if (demo.size > 16 << 20) {

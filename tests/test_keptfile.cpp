@@ -1,6 +1,6 @@
-// Snapshots of the whole game: the format, the split run (a game cut in two
-// at a snapshot and played on in a new process plays exactly as the
-// unbroken one), and snapshots that must be refused.
+// KeptGames of the whole game: the format, the split run (a game cut in two
+// at a kept game and played on in a new process plays exactly as the
+// unbroken one), and kept games that must be refused.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "core/sound.h"
 #include "enemies/lines.h"
 #include "enemies/turretfire.h"
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 #include "testutil.h"
 #include "title/title.h"
 
@@ -69,7 +69,7 @@ void SetLe32(std::string &b, size_t at, uint32_t v)
 // The checksum made right again after a test changed the bytes.
 void Reseal(std::string &b)
 {
-    SetLe32(b, b.size() - 4, SnapshotCRC(b, b.size() - 4));
+    SetLe32(b, b.size() - 4, KeptGameCRC(b, b.size() - 4));
 }
 
 // A game some way into play: mobs, lines, a turret, the camera moving.
@@ -119,28 +119,28 @@ void SomeGame()
     turret0[4095] = 0xFFFFFFFFu;
 }
 
-TEST(Snapshot, HeaderSaysWhatItIs)
+TEST(KeptGame, HeaderSaysWhatItIs)
 {
     SomeGame();
-    std::string s = WriteSnapshot();
-    ASSERT_EQ(s.size(), SNAPSHOTBYTES);
+    std::string s = WriteKeptGame();
+    ASSERT_EQ(s.size(), KEPTGAMEBYTES);
     EXPECT_EQ(s.substr(0, 8), "WKSNAPSH");
-    EXPECT_EQ(Le32(s, 8), SNAPSHOTVERSION);
-    EXPECT_EQ(Le32(s, 12), SNAPSHOTBYTES);
+    EXPECT_EQ(Le32(s, 8), KEPTGAMEVERSION);
+    EXPECT_EQ(Le32(s, 12), KEPTGAMEBYTES);
     // The frame counter first, little-endian, and readable alone.
     EXPECT_EQ(Le32(s, 16), 1234u);
     uint32_t frame = 0;
-    ASSERT_TRUE(SnapshotFrame(s, frame));
+    ASSERT_TRUE(KeptGameFrame(s, frame));
     EXPECT_EQ(frame, 1234u);
-    EXPECT_EQ(Le32(s, s.size() - 4), SnapshotCRC(s, s.size() - 4));
+    EXPECT_EQ(Le32(s, s.size() - 4), KeptGameCRC(s, s.size() - 4));
     // The standard CRC-32 check value.
-    EXPECT_EQ(SnapshotCRC("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(KeptGameCRC("123456789", 9), 0xCBF43926u);
 }
 
-TEST(Snapshot, WrittenReadAndWrittenAgainIsTheSameBytes)
+TEST(KeptGame, WrittenReadAndWrittenAgainIsTheSameBytes)
 {
     SomeGame();
-    const std::string first = WriteSnapshot();
+    const std::string first = WriteKeptGame();
     // Another game in between, so that the read has everything to put back.
     FreshGame();
     count = 5;
@@ -149,10 +149,10 @@ TEST(Snapshot, WrittenReadAndWrittenAgainIsTheSameBytes)
     memset(scrbuf, 3, sizeof(scrbuf));
     vbufferx[1023] = 0;
     musictrack = NOMUSIC;
-    ASSERT_NE(WriteSnapshot(), first);
+    ASSERT_NE(WriteKeptGame(), first);
     std::string why;
-    ASSERT_TRUE(ReadSnapshot(first, why)) << why;
-    EXPECT_EQ(WriteSnapshot(), first);
+    ASSERT_TRUE(ReadKeptGame(first, why)) << why;
+    EXPECT_EQ(WriteKeptGame(), first);
     EXPECT_EQ(count, 1234u);
     EXPECT_EQ(mob[5].angle, -3000);
     EXPECT_EQ(newvline.spare[1], -5);
@@ -161,7 +161,7 @@ TEST(Snapshot, WrittenReadAndWrittenAgainIsTheSameBytes)
 }
 
 //
-// Hostile values: a snapshot whole and sealed, holding a value the game
+// Hostile values: a kept game whole and sealed, holding a value the game
 // never holds. Each is refused with its reason and the game is left as it
 // was.
 //
@@ -203,36 +203,36 @@ const Hostile hostiles[] = {
      "vline[9].vz2 out of range: 1048576, not -262144 to 262144"},
 };
 
-TEST(Snapshot, HostileValuesAreRefused)
+TEST(KeptGame, HostileValuesAreRefused)
 {
     for (const Hostile &h : hostiles) {
         SomeGame();
-        const std::string good = WriteSnapshot();
+        const std::string good = WriteKeptGame();
         h.spoil();
-        const std::string bad = WriteSnapshot();
+        const std::string bad = WriteKeptGame();
         ASSERT_NE(bad, good) << h.name;
         std::string why;
-        ASSERT_TRUE(ReadSnapshot(good, why)) << why;
-        EXPECT_FALSE(ReadSnapshot(bad, why)) << h.name;
+        ASSERT_TRUE(ReadKeptGame(good, why)) << why;
+        EXPECT_FALSE(ReadKeptGame(bad, why)) << h.name;
         EXPECT_EQ(why, h.reason) << h.name;
-        EXPECT_EQ(WriteSnapshot(), good) << h.name << ": the game changed";
+        EXPECT_EQ(WriteKeptGame(), good) << h.name << ": the game changed";
     }
 }
 
 //
 // Every field with a range, at one step past either end of it, written
-// into the bytes of a sealed snapshot as a hand-made file would hold it:
+// into the bytes of a sealed kept game as a hand-made file would hold it:
 // refused, by the field's name. This walks the same list the reader does,
 // so a field given a range is a field whose range is enforced.
 //
-TEST(Snapshot, EveryFieldIsHeldToItsRange)
+TEST(KeptGame, EveryFieldIsHeldToItsRange)
 {
     SomeGame();
-    const std::string good = WriteSnapshot();
-    const std::vector<SnapshotField> fields = SnapshotFields();
+    const std::string good = WriteKeptGame();
+    const std::vector<KeptGameField> fields = KeptGameFields();
     ASSERT_EQ(fields.back().offset + fields.back().width * fields.back().count, good.size() - 4);
     std::set<std::string> tried;
-    for (const SnapshotField &f : fields) {
+    for (const KeptGameField &f : fields) {
         if (!f.checked)
             continue;
         const int bits = 8 * (int)f.width;
@@ -252,7 +252,7 @@ TEST(Snapshot, EveryFieldIsHeldToItsRange)
                 bad[f.offset + element * f.width + i] = (char)(uint8_t)((uint64_t)v >> (8 * i));
             Reseal(bad);
             std::string why;
-            EXPECT_FALSE(ReadSnapshot(bad, why)) << name << " = " << v;
+            EXPECT_FALSE(ReadKeptGame(bad, why)) << name << " = " << v;
             EXPECT_EQ(why.rfind(name + " out of range: " + std::to_string(v) + ",", 0), 0u)
                 << name << " = " << v << ": " << why;
             tried.insert(f.name);
@@ -262,30 +262,30 @@ TEST(Snapshot, EveryFieldIsHeldToItsRange)
     for (const char *n : {"rnd_seed", "wave", "map", "lives", "wavedelay", "wavemobleft",
                           "mobdelay", "aimap", "dirmap", "zlvertex", "mob[5].x", "vline[9].life"})
         EXPECT_EQ(tried.count(n), 1u) << n;
-    EXPECT_TRUE(WriteSnapshot() == good) << "the game changed";
+    EXPECT_TRUE(WriteKeptGame() == good) << "the game changed";
 }
 
 //
-// The snapshot an attack made: the line pool full, so that the next effect
+// The kept game an attack made: the line pool full, so that the next effect
 // takes a random slot, and the random seed far past the table it indexes,
 // sealed with a right checksum. Refused by the reader and by the replay
 // tool, naming the seed, before any frame reads table_rnd with it.
 //
-TEST(Snapshot, ACraftedSeedWithTheLinePoolFullIsRefused)
+TEST(KeptGame, ACraftedSeedWithTheLinePoolFullIsRefused)
 {
     SomeGame();
     for (vline_t &l : vline)
         l.life = 10;
-    std::string b = WriteSnapshot();
+    std::string b = WriteKeptGame();
     size_t at = 0;
-    for (const SnapshotField &f : SnapshotFields())
+    for (const KeptGameField &f : KeptGameFields())
         if (f.name == "rnd_seed")
             at = f.offset;
     ASSERT_NE(at, 0u);
     b[at] = b[at + 1] = (char)0xFF;
     Reseal(b);
     std::string why;
-    EXPECT_FALSE(ReadSnapshot(b, why));
+    EXPECT_FALSE(ReadKeptGame(b, why));
     EXPECT_EQ(why, "rnd_seed out of range: 65535, not 0 to 1023");
 
     const std::string path = TempPath("crafted-seed.wks"), err = TempPath("crafted-seed.err");
@@ -316,9 +316,9 @@ const Damaged damaged[] = {
     {"text", [](std::string &b) { b = "# Recorded by wirekeep\n1 A\n"; },
      ": not a Wirekeep kept game"},
     {"header cut", [](std::string &b) { b.resize(12); }, ": cut short in its header"},
-    {"version", [](std::string &b) { SetLe32(b, 8, SNAPSHOTVERSION + 1); },
+    {"version", [](std::string &b) { SetLe32(b, 8, KEPTGAMEVERSION + 1); },
      ": format version 2, this game reads version 1"},
-    {"size field", [](std::string &b) { SetLe32(b, 12, SNAPSHOTBYTES - 1); },
+    {"size field", [](std::string &b) { SetLe32(b, 12, KEPTGAMEBYTES - 1); },
      ": says it holds 143887 bytes, version 1 holds 143888"},
     {"cut short", [](std::string &b) { b.resize(b.size() / 2); },
      ": cut short: 71944 bytes of 143888"},
@@ -344,10 +344,10 @@ const Damaged damaged[] = {
      ": spath (the music file name) not terminated"},
 };
 
-TEST(Snapshot, DamagedFilesAreRefusedByTheReplayTool)
+TEST(KeptGame, DamagedFilesAreRefusedByTheReplayTool)
 {
     SomeGame();
-    const std::string good = WriteSnapshot();
+    const std::string good = WriteKeptGame();
     for (const Damaged &d : damaged) {
         std::string path = TempPath(std::string("damaged-") + d.name + ".wks");
         std::string b = good;
@@ -369,9 +369,9 @@ TEST(Snapshot, DamagedFilesAreRefusedByTheReplayTool)
 
 //
 // The split run. For every script, cut points K: playing 0..N straight and
-// playing 0..K, writing a snapshot, and K..end in a new process from it
-// give the same states, frames, snapshots and events at every frame both
-// look at. A resumed run plays to the end of a short script; in a long one
+// playing 0..K, writing a kept game, and K..end in a new process from it
+// give the same states, frames, kept games and events at every frame both
+// look at. A continued run plays to the end of a short script; in a long one
 // it plays over the next two cut points, so the cut points between them
 // chain the property to the end at the cost of one straight run.
 //
@@ -518,7 +518,7 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                             SplitPath(name + "-straight-" + std::to_string(k) + ".wks") +
                             " --events " + resumedevents + Looks(tag, later)),
                   0)
-            << name << " resumed at " << k;
+            << name << " continued at " << k;
         for (unsigned f : later) {
             const std::string n = std::to_string(f);
             for (const char *ext : {".json", ".pgm", ".wks"}) {
@@ -527,13 +527,13 @@ TEST_P(SplitRun, PlaysAsTheUnbrokenGame)
                 std::string want = ReadFile(SplitPath(name + "-straight-" + n + ext));
                 ASSERT_FALSE(want.empty());
                 ASSERT_TRUE(ReadFile(SplitPath(tag + n + ext)) == want)
-                    << name << " resumed at " << k << " differs at frame " << f << " (" << ext
+                    << name << " continued at " << k << " differs at frame " << f << " (" << ext
                     << ")";
             }
         }
         // Every event of the frames it plays, the start-up's at frame 0 too.
         EXPECT_EQ(ReadFile(resumedevents), Events(events.substr(1), k, end))
-            << name << " resumed at " << k << ": the events differ";
+            << name << " continued at " << k << ": the events differ";
     }
 }
 
@@ -559,11 +559,11 @@ INSTANTIATE_TEST_SUITE_P(All, SplitRun, ::testing::ValuesIn(splits),
                          });
 
 //
-// Outputs before the kept game's frame cannot be written by a resumed run:
+// Outputs before the kept game's frame cannot be written by a continued run:
 // an error, not a silent gap.
 //
 //
-// A cut at frame 0: the game has played no frame, and the run resumed there
+// A cut at frame 0: the game has played no frame, and the run continued there
 // reports what the unbroken run reported at its start, the title's music
 // and what the script's options did to it, then the same frames' events.
 //
@@ -578,7 +578,7 @@ TEST(SplitRun, ACutAtFrame0KeepsTheStartUpsEvents)
     };
     for (const auto &c : cases) {
         const std::string script = TempPath("cut0.txt"), straight = TempPath("cut0-straight.ev"),
-                          resumed = TempPath("cut0-resumed.ev"), snap = TempPath("cut0.wks");
+                          resumed = TempPath("cut0-continued.ev"), snap = TempPath("cut0.wks");
         WriteFile(script, c.script);
         ASSERT_EQ(RunReplay("--frames 60 --script " + script + " --events " + straight +
                             " --keep 0:" + snap),
@@ -595,7 +595,7 @@ TEST(SplitRun, ACutAtFrame0KeepsTheStartUpsEvents)
     }
 }
 
-TEST(SplitRun, OutputsBeforeTheSnapshotAreAnError)
+TEST(SplitRun, OutputsBeforeTheKeptGameAreAnError)
 {
     const std::string script = " --script " + ReplayDir() + "buy-shot.txt";
     const std::string snap = TempPath("early.wks");

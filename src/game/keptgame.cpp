@@ -1,4 +1,4 @@
-// The snapshot of the whole game, written and read field by field.
+// The kept game of the whole game, written and read field by field.
 //
 // What is in it: every global that a frame leaves for the next one. What is
 // not, and why:
@@ -14,7 +14,7 @@
 //    machine: the joystick, the mixer's chunks and tracks (the track the
 //    game asked for is in, and is started again), the audio settings.
 
-#include "game/snapshot.h"
+#include "game/keptgame.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +48,7 @@ constexpr size_t FRAMEOFFSET = HEADERBYTES;
 //
 // The CRC eight bytes at a time ("slicing by eight"): table k gives the CRC
 // of a byte followed by k zero bytes, so eight lookups take eight bytes. A
-// snapshot is written at every wave's start, inside a frame.
+// kept game is written at every wave's start, inside a frame.
 //
 // The tables are made at the first use, not compiled in: 8 KB less for a
 // web page to fetch before its first frame.
@@ -244,10 +244,10 @@ struct Check : Naming {
     template <size_t N> void U32s(uint32_t (&v)[N], const Range &r) { Table(v, r); }
 };
 
-// Lists the fields with where each lies in a snapshot, for the tests and the
+// Lists the fields with where each lies in a kept game, for the tests and the
 // fuzzer of field values.
 struct Layout : Naming {
-    std::vector<SnapshotField> fields;
+    std::vector<KeptGameField> fields;
     size_t at;
 
     void Add(const Range &r, unsigned width, size_t n, bool sign)
@@ -328,11 +328,11 @@ template <typename A> void MobRecord(A &a, mob_t &m)
 }
 
 //
-// Fields: the one list of what a snapshot holds, in its order, walked by the
+// Fields: the one list of what a kept game holds, in its order, walked by the
 // writer, the reader, the measure and the check alike, each field with the
 // values a later frame can take in it. The frame counter comes first
-// (SnapshotFrame reads it alone). A new field, or a changed width, is a new
-// SNAPSHOTVERSION.
+// (KeptGameFrame reads it alone). A new field, or a changed width, is a new
+// KEPTGAMEVERSION.
 //
 template <typename A> void Fields(A &a)
 {
@@ -470,9 +470,9 @@ std::string Sane()
 
 } // namespace
 
-const uint32_t SNAPSHOTBYTES = (uint32_t)(HEADERBYTES + PayloadBytes() + 4);
+const uint32_t KEPTGAMEBYTES = (uint32_t)(HEADERBYTES + PayloadBytes() + 4);
 
-uint32_t SnapshotCRC(const std::string &bytes, size_t n)
+uint32_t KeptGameCRC(const std::string &bytes, size_t n)
 {
     if (n > bytes.size())
         n = bytes.size();
@@ -492,21 +492,21 @@ uint32_t SnapshotCRC(const std::string &bytes, size_t n)
     return c ^ 0xFFFFFFFFu;
 }
 
-// The snapshot's bytes; sealed with the checksum when asked.
+// The kept game's bytes; sealed with the checksum when asked.
 static std::string Serialise(bool seal)
 {
-    std::string out(SNAPSHOTBYTES, '\0');
+    std::string out(KEPTGAMEBYTES, '\0');
     uint8_t *start = reinterpret_cast<uint8_t *>(out.data());
     memcpy(start, MAGIC, sizeof(MAGIC));
     Put put{start + sizeof(MAGIC)};
-    put.Raw32(SNAPSHOTVERSION);
-    put.Raw32(SNAPSHOTBYTES);
+    put.Raw32(KEPTGAMEVERSION);
+    put.Raw32(KEPTGAMEBYTES);
     Fields(put);
-    put.Raw32(seal ? SnapshotCRC(out, out.size() - 4) : 0);
+    put.Raw32(seal ? KeptGameCRC(out, out.size() - 4) : 0);
     return out;
 }
 
-std::vector<SnapshotField> SnapshotFields()
+std::vector<KeptGameField> KeptGameFields()
 {
     Layout layout;
     layout.at = HEADERBYTES;
@@ -514,12 +514,12 @@ std::vector<SnapshotField> SnapshotFields()
     return layout.fields;
 }
 
-std::string WriteSnapshot()
+std::string WriteKeptGame()
 {
     return Serialise(true);
 }
 
-bool SnapshotFrame(const std::string &bytes, uint32_t &frame)
+bool KeptGameFrame(const std::string &bytes, uint32_t &frame)
 {
     if (bytes.size() < FRAMEOFFSET + 4)
         return false;
@@ -527,7 +527,7 @@ bool SnapshotFrame(const std::string &bytes, uint32_t &frame)
     return true;
 }
 
-bool ReadSnapshot(const std::string &bytes, std::string &why)
+bool ReadKeptGame(const std::string &bytes, std::string &why)
 {
     const size_t n = bytes.size();
     if (n == 0) {
@@ -543,14 +543,14 @@ bool ReadSnapshot(const std::string &bytes, std::string &why)
         return false;
     }
     const uint32_t version = Read32(bytes, 8), size = Read32(bytes, 12);
-    if (version != SNAPSHOTVERSION) {
+    if (version != KEPTGAMEVERSION) {
         why = "format version " + std::to_string(version) + ", this game reads version " +
-              std::to_string(SNAPSHOTVERSION);
+              std::to_string(KEPTGAMEVERSION);
         return false;
     }
-    if (size != SNAPSHOTBYTES) {
+    if (size != KEPTGAMEBYTES) {
         why = "says it holds " + std::to_string(size) + " bytes, version " +
-              std::to_string(SNAPSHOTVERSION) + " holds " + std::to_string(SNAPSHOTBYTES);
+              std::to_string(KEPTGAMEVERSION) + " holds " + std::to_string(KEPTGAMEBYTES);
         return false;
     }
     if (n != size) {
@@ -558,7 +558,7 @@ bool ReadSnapshot(const std::string &bytes, std::string &why)
               std::to_string(size);
         return false;
     }
-    if (Read32(bytes, n - 4) != SnapshotCRC(bytes, n - 4)) {
+    if (Read32(bytes, n - 4) != KeptGameCRC(bytes, n - 4)) {
         why = "checksum does not match: the file is damaged";
         return false;
     }
@@ -578,7 +578,7 @@ bool ReadSnapshot(const std::string &bytes, std::string &why)
     return true;
 }
 
-uint32_t SnapshotChecksum(const std::string &snapshot)
+uint32_t KeptGameChecksum(const std::string &kept)
 {
-    return SnapshotCRC(snapshot, snapshot.size() < 4 ? 0 : snapshot.size() - 4);
+    return KeptGameCRC(kept, kept.size() < 4 ? 0 : kept.size() - 4);
 }

@@ -1,13 +1,13 @@
-// A snapshot of the whole game: every byte that carries from one frame to
+// A kept game of the whole game: every byte that carries from one frame to
 // the next, so that a game can be written at the end of a frame and played
 // on from there in another process, on another machine, with the same
 // frames, sounds and state as if it had never stopped.
 //
 // The format, all numbers little-endian:
 //   8 bytes   magic "WKSNAPSH"
-//   u32       format version (SNAPSHOTVERSION)
-//   u32       size of the whole snapshot in bytes
-//   ...       the game's fields, in the order of Fields() in snapshot.cpp,
+//   u32       format version (KEPTGAMEVERSION)
+//   u32       size of the whole kept game in bytes
+//   ...       the game's fields, in the order of Fields() in keptgame.cpp,
 //             each at its own width (u8, i8, u16, u32, i32), tables element
 //             by element in the game's index order
 //   u32       CRC-32 (IEEE) of every byte before it
@@ -16,36 +16,36 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t SNAPSHOTVERSION = 1;
-// The size of a snapshot of this version; a reader takes no more than this.
-extern const uint32_t SNAPSHOTBYTES;
+constexpr uint32_t KEPTGAMEVERSION = 1;
+// The size of a kept game of this version; a reader takes no more than this.
+extern const uint32_t KEPTGAMEBYTES;
 
-// The game as it stands, as a snapshot.
-std::string WriteSnapshot();
+// The game as it stands, as a kept game.
+std::string WriteKeptGame();
 
-// Puts the game into the state of a snapshot. A snapshot that is not whole,
+// Puts the game into the state of a kept game. A kept game that is not whole,
 // not of this version, or holds a value the game never holds is refused:
 // false, with the reason in why, and the game as it was.
-bool ReadSnapshot(const std::string &bytes, std::string &why);
+bool ReadKeptGame(const std::string &bytes, std::string &why);
 
-// The frame counter of a snapshot (its first field), without reading the
+// The frame counter of a kept game (its first field), without reading the
 // rest; false when the bytes are too short to hold it.
-bool SnapshotFrame(const std::string &bytes, uint32_t &frame);
+bool KeptGameFrame(const std::string &bytes, uint32_t &frame);
 
 // CRC-32 (IEEE 802.3, as zlib and PNG have it) of the bytes.
-uint32_t SnapshotCRC(const std::string &bytes, size_t n);
-// The checksum a whole snapshot ends with, by which a demo names it: the
+uint32_t KeptGameCRC(const std::string &bytes, size_t n);
+// The checksum a whole kept game ends with, by which a demo names it: the
 // CRC-32 of every byte before the last four.
-uint32_t SnapshotChecksum(const std::string &snapshot);
+uint32_t KeptGameChecksum(const std::string &kept);
 
-// A field of the snapshot as the reader checks it: its name as a refusal
+// A field of the kept game as the reader checks it: its name as a refusal
 // gives it ("rnd_seed", "mob[5].x", "map" for the whole table), where its
-// first value lies from the snapshot's start, the width of one value in
+// first value lies from the kept game's start, the width of one value in
 // bytes and how many there are, whether they are signed, the values the
 // reader takes (lo to hi, clipped to the width: the width's whole range when
 // any value is fine), and whether it is checked at all in the game as it
 // stands (a mob or line effect that is not alive is not).
-struct SnapshotField {
+struct KeptGameField {
     std::string name;
     size_t offset;
     unsigned width;
@@ -55,4 +55,4 @@ struct SnapshotField {
     bool checked;
 };
 // Every field in the order of the format, for the game as it stands.
-std::vector<SnapshotField> SnapshotFields();
+std::vector<KeptGameField> KeptGameFields();
