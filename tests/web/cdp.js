@@ -43,6 +43,8 @@ class Browser {
         if (msg.id !== undefined) {
             const p = this.pending.get(msg.id);
             this.pending.delete(msg.id);
+            if (!p)
+                return; // answered after its time ran out
             if (msg.error)
                 p.reject(new Error(p.method + ': ' + msg.error.message));
             else
@@ -58,8 +60,15 @@ class Browser {
         const msg = { id, method, params: params || {} };
         if (sessionId)
             msg.sessionId = sessionId;
+        // No command takes minutes: one left unanswered fails the check that
+        // sent it, rather than holding the whole run.
         return new Promise((resolve, reject) => {
-            this.pending.set(id, { resolve, reject, method });
+            const timer = setTimeout(() => {
+                this.pending.delete(id);
+                reject(new Error(method + ': no answer in 120 s'));
+            }, 120000);
+            const done = f => v => { clearTimeout(timer); f(v); };
+            this.pending.set(id, { resolve: done(resolve), reject: done(reject), method });
             this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
         });
     }

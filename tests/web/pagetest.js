@@ -293,6 +293,13 @@ const NO_KEPT_GAME = "try { localStorage.removeItem('wirekeep.resume'); indexedD
 
 // A page of its own; unless it is to keep a game, it starts with none kept
 // (a part that left a game in progress would have the next one resume it).
+// Closes a tab. Chromium now and then leaves Page.close unanswered (a tab
+// that navigated itself, as a dropped file makes the page do): the check
+// goes on after ten seconds rather than waiting for ever.
+function closePage(page) {
+    return Promise.race([page('Page.close').catch(() => {}), new Promise(r => setTimeout(r, 10000))]);
+}
+
 async function openPage(browser, url, keep) {
     const page = await browser.newPage();
     await page('Page.enable');
@@ -375,7 +382,7 @@ async function test(a, browser, url) {
     const kept = await evaluate(page, "localStorage.getItem('wirekeep.ini') || ''");
     check(/^speed = 2$/m.test(kept) && /^volume = 100$/m.test(kept) && /^blend = 1$/m.test(kept),
           `the options are kept in the browser's storage (${JSON.stringify(kept)})`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 
     // A page opened with SLOW kept shows it in the options menu, as the
     // native tool does with the same option before its first frame.
@@ -565,7 +572,7 @@ async function resumeTest(a, browser, url) {
         await continueByTouch(a, page, keptFile, kept, 'resumed');
 
         // An older page's game in local storage, and no database yet.
-        await page('Page.close').catch(() => {});
+        await closePage(page);
         page = await openSized(b2, url + 'wirekeep.html', PHONE, true,
             `if (!sessionStorage.getItem('wk.once')) { sessionStorage.setItem('wk.once', 1); ` +
             `indexedDB.deleteDatabase('wirekeep'); localStorage.setItem('wirekeep.resume', '${b64}'); }`);
@@ -578,7 +585,7 @@ async function resumeTest(a, browser, url) {
               `a game an older page kept in local storage moves to the database (CRC ` +
               `${moved && moved.crc.toString(16)}, local storage ${left === null ? 'emptied' : 'still holds it'})`);
         await continueByTouch(a, page, keptFile, kept, 'resumed-moved');
-        await page('Page.close').catch(() => {});
+        await closePage(page);
 
         // No storage at all: the status line says the game cannot be kept.
         page = await b2.newPage();
@@ -596,7 +603,7 @@ async function resumeTest(a, browser, url) {
         const said = await evaluate(page, "document.getElementById('status').textContent");
         check(said === 'This game cannot be kept: storage is off (a private window?).',
               `without storage the page says "${said}"`);
-        await page('Page.close').catch(() => {});
+        await closePage(page);
 
         // The browser quit with a game in view, after 8 s of play: the next
         // start finds it as it stood then, or at most 5 s before (a browser
@@ -638,7 +645,7 @@ async function measure(a, browser, url) {
     for (let i = 0; i < 5; i++) {
         const page = await openPage(browser, url + 'wirekeep.html');
         loads.push(await waitFor(page, '__wk.firstFrame', 20000, 'the first frame'));
-        await page('Page.close').catch(() => {});
+        await closePage(page);
     }
     loads.sort((x, y) => x - y);
     console.log(`time to the first frame (ms from navigation start), 5 loads: min ${loads[0].toFixed(0)}, ` +
@@ -834,7 +841,7 @@ async function touchTest(a, browser, url) {
           `the pause button pauses (frames ${p1[0]}, then ${p2}, sound ${p1[1]}) and goes on ` +
           `(${p3[0] - p2} frames more, sound ${p3[1]})`);
     await screenshot(page, path.join(a.out, 'phone-play.png'));
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 }
 
 const gameVolume = page => evaluate(page, 'Math.round(SDL.music.volume * 128)');
@@ -955,7 +962,7 @@ async function soundTest(a, browser, url) {
     const bad2 = differences(g2.rgba, nat2.rgb);
     check(bad2 === 0, `Escape on the "?" box never reached the game: the canvas is the native replay's frame ` +
           `${g2.n} of the touches alone (${bad2} pixels differ)`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 }
 
 // Options and volume are saved as they change and come back at the next
@@ -992,7 +999,7 @@ async function settingsTest(a, browser, url) {
     const bad = differences(g.rgba, nat.rgb);
     check(v === 90 && bad === 0, `after a reload the volume is ${v} and the menu shows SLOW as the native replay ` +
           `with speed 3 and volume 90 does (${bad} of 76800 pixels differ)`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 }
 
 async function layoutTest(a, browser, url) {
@@ -1078,7 +1085,7 @@ async function layoutTest(a, browser, url) {
             check(help, 'the "?" button shows the controls table');
             await screenshot(page, path.join(a.out, 'layout-help.png'));
         }
-        await page('Page.close').catch(() => {});
+        await closePage(page);
     }
 }
 
@@ -1180,7 +1187,7 @@ async function pauseTest(a, browser, url) {
     const h3 = await evaluate(page, '[document.hidden, Module.wirekeepFrames, __wk.contexts.map(c => c.state).join()]');
     check(h3[0] === false && h3[1] > h2 && h3[2] === 'running',
           `shown again: hidden ${h3[0]}, ${h3[1] - h2} frames more, sound ${h3[2]}`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 }
 
 // The message the page shows instead of the game.
@@ -1195,7 +1202,7 @@ async function failureTest(a, browser, url) {
     let page = await openPage(browser, 'file://' + path.resolve(a.page, 'wirekeep.html'));
     let m = await messageAfter(page, 'the file:// message');
     check(/opened from a file/.test(m) && /\.\/play\.sh --web/.test(m), `from file:// the page says "${m}"`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 
     // The .data file missing on the server.
     const dir = fs.mkdtempSync(path.join(a.out, 'nodata-'));
@@ -1206,7 +1213,7 @@ async function failureTest(a, browser, url) {
     page = await openPage(browser, bare.url + 'wirekeep.html');
     m = await messageAfter(page, 'the missing-file message');
     check(/wirekeep\.data is missing/.test(m), `without wirekeep.data the page says "${m}"`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 
     // A damaged program file.
     fs.writeFileSync(path.join(dir, 'wirekeep.data'), fs.readFileSync(path.join(a.page, 'wirekeep.data')));
@@ -1215,7 +1222,7 @@ async function failureTest(a, browser, url) {
     page = await openPage(browser, bare.url + 'wirekeep.html');
     m = await messageAfter(page, 'the damaged-file message');
     check(/wirekeep\.wasm/.test(m) && /damaged/.test(m), `with a damaged wirekeep.wasm the page says "${m}"`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
     bare.proc.kill();
     fs.rmSync(dir, { recursive: true, force: true });
 
@@ -1228,7 +1235,7 @@ async function failureTest(a, browser, url) {
     await page('Page.navigate', { url: url + 'wirekeep.html' });
     m = await messageAfter(page, 'the no-WebAssembly message');
     check(/too old/.test(m) && /WebAssembly/.test(m), `without WebAssembly the page says "${m}"`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 }
 
 async function offlineTest(a) {
@@ -1383,7 +1390,7 @@ async function shareTest(a, browser, url) {
         check(w.g.n > 0 && bad === 0, `${name}: its link of ${link.length} bytes plays to frame ${w.at[0]} ` +
               `(wave ${w.at[1]}) in ${(w.ms / 1000).toFixed(1)} s; the canvas after ${w.g.n} frames is the ` +
               `native replay's (${bad} of 76800 pixels differ)`);
-        await w.page('Page.close').catch(() => {});
+        await closePage(w.page);
     }
 
     // 8x runs the same frames in about an eighth of the time.
@@ -1405,8 +1412,8 @@ async function shareTest(a, browser, url) {
           `a watched game writes neither options nor a kept game, and shows the watcher's bar ` +
           `(options and mute as they were: ${same}; ${left[0]} games kept)`);
     await screenshot(eight.page, path.join(a.out, 'watch-end.png'));
-    await one.page('Page.close').catch(() => {});
-    await eight.page('Page.close').catch(() => {});
+    await closePage(one.page);
+    await closePage(eight.page);
 
     // Damaged, cut and foreign links are named in plain words.
     const hash = link.indexOf('#wk1.') + 5;
@@ -1420,7 +1427,7 @@ async function shareTest(a, browser, url) {
                                   "document.getElementById('messagetext').textContent", 20000, 'the message').catch(e => e.message);
         const offer = await evaluate(page, "!document.getElementById('messagelink').hidden").catch(() => false);
         check(msg.startsWith(words) && offer, `a link ${what} says "${msg}", and offers the game instead`);
-        await page('Page.close').catch(() => {});
+        await closePage(page);
     }
 
     // A demo file dropped on the page becomes the same link, and plays the same.
@@ -1442,7 +1449,7 @@ async function shareTest(a, browser, url) {
     const dbad = differences(dg.rgba, dn.rgb);
     check(dropped === tourLink && dbad === 0, `a dropped demo file opens the native tool's very link ` +
           `(${dropped === tourLink ? 'the same' : 'another: ' + dropped}) and plays to the same frame ${dg.n} (${dbad} pixels differ)`);
-    await page('Page.close').catch(() => {});
+    await closePage(page);
 
     // Open's file chooser takes the same path: a demo of a resumed game,
     // chosen with its snapshot, opens the native tool's link of the two.
@@ -1475,7 +1482,7 @@ async function shareTest(a, browser, url) {
           `Open with a demo of a resumed game and its .wks opens the native tool's link of ${openLink.length} bytes ` +
           `(${opened === openLink ? 'the same' : 'another'}) and plays to frame ${oat[0]}, the native replay's frame ` +
           `(${obad} pixels differ)`);
-    await chooser('Page.close').catch(() => {});
+    await closePage(chooser);
 
     // The Share button: the link of a game played by keys replays it.
     const play = await openPage(browser, url + 'wirekeep.html');
@@ -1493,14 +1500,14 @@ async function shareTest(a, browser, url) {
     const shared = await waitFor(play, 'Module.wkSharedLink', 5000, 'the shared link');
     const keys = scriptFromKeys(await evaluate(play, '__wk.keys'));
     const shownAt = await frames(play);
-    await play('Page.close').catch(() => {});
+    await closePage(play);
     check(shared.startsWith(url + 'wirekeep.html#wk1.'), `Share makes a link to the page (${shared.length} bytes)`);
     const sw = await watch(browser, shared, 64, 120000);
     const sn = native(a.replay, a.out, sw.g.n, keys, 'share-button');
     const sbad = differences(sw.g.rgba, sn.rgb);
     check(sbad === 0 && Math.abs(sw.g.n - shownAt) < 30, `the shared link plays the keys' game to frame ${sw.g.n} ` +
           `(shared at ${shownAt}), the native replay's frame (${sbad} pixels differ)`);
-    await sw.page('Page.close').catch(() => {});
+    await closePage(sw.page);
 
     // A game gone on with by CONTINUE is shared from its snapshot: the link
     // plays to the very picture the page showed as Share was pressed. A
@@ -1518,7 +1525,7 @@ async function shareTest(a, browser, url) {
         const w0 = await evaluate(first, 'Module.wkKeepWrites()');
         await pressP(first);
         await waitFor(first, `Module.wkKeepWrites() > ${w0}`, 10000, 'the pause to keep the game');
-        await first('Page.close').catch(() => {});
+        await closePage(first);
         const again = await openPage(own, url + 'wirekeep.html', true);
         await again('Page.bringToFront');
         await waitFor(again, 'window.Module && Module.wirekeepFrames >= 30', 20000, 'the title with CONTINUE');
@@ -1545,7 +1552,7 @@ async function shareTest(a, browser, url) {
           cw.g.rgba === mine.rgba, `on the title offering CONTINUE Share says "${before}"; after CONTINUE its ` +
           `link of ${mine.link.length} bytes (with the game's snapshot) plays to frame ${cw.at[0]}, the picture ` +
           `the page showed (${cw.g.rgba === mine.rgba ? 'the same' : 'not the same'})`);
-    await cw.page('Page.close').catch(() => {});
+    await closePage(cw.page);
 }
 
 async function main() {
