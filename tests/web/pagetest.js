@@ -1453,7 +1453,7 @@ async function shareTest(a, browser, url) {
 
     // Open's file chooser takes the same path: a demo of a resumed game,
     // chosen with its snapshot, opens the native tool's link of the two.
-    const rdir = path.join(a.out, 'share-open');
+    const rdir = path.resolve(a.out, 'share-open'); // whole: the browser resolves no path of ours
     fs.mkdirSync(rdir, { recursive: true });
     execFileSync(a.replay, ['--frames', '600', '--script', path.join(REPLAYS, 'combat.txt'),
                             '--keep', '600:' + path.join(rdir, 'resumed.txt.wks')]);
@@ -1462,6 +1462,7 @@ async function shareTest(a, browser, url) {
                      '600 # the frames before it\n20 RIGHT\n3 A\n60\n');
     const openLink = shareLink(a, url, path.join(rdir, 'resumed.txt'));
     const chooser = await openPage(browser, url + 'wirekeep.html');
+    await chooser('Page.bringToFront');
     await waitFor(chooser, 'window.Module && Module.wirekeepFrames >= 20', 20000, 'the title');
     const { root } = await chooser('DOM.getDocument');
     const { nodeId } = await chooser('DOM.querySelector', { nodeId: root.nodeId, selector: '#openfile' });
